@@ -1,0 +1,169 @@
+#include "PluginProcessor.h"
+#include "ParameterIds.h"
+#include "ParameterWrite.h"
+#include "PropagationGuard.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+using tklumaris::macroIds;
+
+constexpr int bandChangeSlot = 4;
+constexpr int driveTypeSlot = 5;
+constexpr int stereoTypeSlot = 6;
+
+/** A flag that nobody waits on: the thread that wins derives the change, the
+    others park theirs. */
+class BusyFlag
+{
+public:
+    explicit BusyFlag (std::atomic<bool>& f) noexcept : flag (f), owned (! f.exchange (true)) {}
+    ~BusyFlag() noexcept
+    {
+        if (owned)
+            flag.store (false);
+    }
+    BusyFlag (const BusyFlag&) = delete;
+    BusyFlag& operator= (const BusyFlag&) = delete;
+
+    bool isOwned() const noexcept { return owned; }
+
+private:
+    std::atomic<bool>& flag;
+    const bool owned;
+};
+
+int parkingSlotFor (const juce::String& parameterID)
+{
+    for (int k = 0; k < 4; ++k)
+        if (parameterID == macroIds[(size_t) k])
+            return k;
+
+    if (parameterID == "driveType")
+        return driveTypeSlot;
+    if (parameterID == "stereoType")
+        return stereoTypeSlot;
+
+    return bandChangeSlot;
+}
+} // namespace
+
+void TKLumarisAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    if (loadingPreset.load())
+        return;
+
+    if (tklumaris::PropagationGuard::isPropagating (*this))
+        return;
+
+    if (parameterID == "mode")
+    {
+        expertView.store (newValue > 0.5f);
+        return;
+    }
+
+    BusyFlag busy (applyingChange);
+
+    if (busy.isOwned())
+    {
+        applyParameterChange (parameterID, newValue);
+        return;
+    }
+
+    // Another thread is deriving: park the change for the next drain.  The value
+    // goes in before its bit so that a drain that sees the bit sees the value.
+    const auto slot = parkingSlotFor (parameterID);
+    pendingValues[(size_t) slot].store (newValue);
+    pendingMask.fetch_or (1u << slot);
+}
+
+void TKLumarisAudioProcessor::applyParameterChange (const juce::String& parameterID, float newValue)
+{
+    const tklumaris::PropagationGuard guard (*this);
+
+    for (size_t k = 0; k < 4; ++k)
+    {
+        const juce::StringRef macroId (macroIds[k]);
+
+        if (parameterID == macroId)
+        {
+            // Every band moves by the same fraction of its way towards the bound
+            // on the side of the move, so the bands keep their order and their
+            // mean lands on the new macro value.
+            const float old = lastMacroValues[k].load();
+            const auto& range = macroParams[k]->getNormalisableRange();
+            const float bound = newValue >= old ? range.end : range.start;
+            const float t = std::abs (bound - old) > 1.0e-5f ? (newValue - old) / (bound - old) : 0.0f;
+
+            for (auto& band : bandRefs)
+            {
+                const float current = band.rawValues[k]->load();
+                tklumaris::clampAndWrite (band.params[k], (bound - current) * t + current);
+            }
+
+            syncMacros();
+            return;
+        }
+
+        if (parameterID.startsWith (macroId) && parameterID.length() == macroId.length() + 1)
+        {
+            syncMacros();
+            return;
+        }
+    }
+
+    if (parameterID == "driveType")
+    {
+        for (auto& band : bandRefs)
+            tklumaris::clampAndWrite (band.driveTypeParam, newValue);
+    }
+    else if (parameterID == "stereoType")
+    {
+        for (auto& band : bandRefs)
+            tklumaris::clampAndWrite (band.stereoTypeParam, newValue);
+    }
+}
+
+void TKLumarisAudioProcessor::syncMacros()
+{
+    const tklumaris::PropagationGuard guard (*this);
+
+    for (size_t k = 0; k < 4; ++k)
+    {
+        float mean = 0.0f;
+        for (auto& band : bandRefs)
+            mean = mean + 0.25f * band.rawValues[k]->load();
+
+        lastMacroValues[k].store (mean);
+        tklumaris::clampAndWrite (macroParams[k], mean);
+    }
+}
+
+void TKLumarisAudioProcessor::synchroniseControls()
+{
+    if (loadingPreset.load() || pendingMask.load() == 0)
+        return;
+
+    BusyFlag busy (applyingChange);
+
+    if (! busy.isOwned())
+        return;
+
+    const auto bits = pendingMask.exchange (0);
+    const auto isSet = [bits] (int slot) { return (bits & (1u << slot)) != 0; };
+
+    if (isSet (bandChangeSlot))
+        syncMacros();
+
+    for (int k = 0; k < 4; ++k)
+        if (isSet (k))
+            applyParameterChange (macroParams[(size_t) k]->paramID, pendingValues[(size_t) k].load());
+
+    if (isSet (driveTypeSlot))
+        applyParameterChange (driveTypeChoice->paramID, pendingValues[driveTypeSlot].load());
+
+    if (isSet (stereoTypeSlot))
+        applyParameterChange (stereoTypeChoice->paramID, pendingValues[stereoTypeSlot].load());
+}

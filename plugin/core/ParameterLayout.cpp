@@ -1,0 +1,141 @@
+#include "PluginProcessor.h"
+#include "ParameterIds.h"
+
+#include <cmath>
+
+namespace
+{
+using tklumaris::macroIds;
+
+/** A float that moves other parameters (one of the four macros). */
+class MacroParameter : public juce::AudioParameterFloat
+{
+public:
+    using juce::AudioParameterFloat::AudioParameterFloat;
+    bool isMetaParameter() const override { return true; }
+};
+
+/** A choice that is copied into the four bands' choices. */
+class MacroChoice : public juce::AudioParameterChoice
+{
+public:
+    using juce::AudioParameterChoice::AudioParameterChoice;
+    bool isMetaParameter() const override { return true; }
+};
+
+/** A switch whose normalised value always reads exactly 0 or 1, whatever a host
+    stored in it, so that it agrees with its live value and its text.  A NaN
+    reads as off. */
+class SwitchParameter : public juce::AudioParameterBool
+{
+public:
+    using juce::AudioParameterBool::AudioParameterBool;
+
+private:
+    float getValue() const override { return get() ? 1.0f : 0.0f; }
+};
+
+std::unique_ptr<juce::AudioParameterFloat> fp (const juce::String& id,
+                                               const juce::String& name,
+                                               juce::NormalisableRange<float> range,
+                                               float defaultValue,
+                                               const juce::String& label)
+{
+    const auto attributes = juce::AudioParameterFloatAttributes()
+                                .withLabel (label)
+                                .withCategory (juce::AudioProcessorParameter::genericParameter);
+
+    for (auto* macroId : macroIds)
+        if (id == macroId)
+            return std::make_unique<MacroParameter> (juce::ParameterID { id, 1 }, name, range, defaultValue, attributes);
+
+    return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, name, range, defaultValue, attributes);
+}
+
+juce::NormalisableRange<float> steppedRange (float start, float end) { return { start, end, 0.01f, 1.0f }; }
+
+/** Skew that puts the crossover's default frequency at the centre of the
+    knob's travel: ((d - 20) / 19980) ^ skew = 0.5. */
+float crossoverSkew (float defaultFrequency)
+{
+    const float r = (defaultFrequency - 20.0f) / 19980.0f;
+    return -0.693147182f / std::log (r);
+}
+
+juce::String bandId (const char* base, int band) { return juce::String (base) + juce::String (band); }
+juce::String bandName (const char* title, int band) { return juce::String (title) + " " + juce::String (band); }
+
+const juce::StringArray slopeTexts { "6", "12", "18", "24", "30", "36", "42", "48", "54", "60", "66", "72" };
+const juce::StringArray stereoTypeTexts { "Width", "Haas", "Spread" };
+const juce::StringArray driveTypeTexts { "Soft", "Warm", "Hard" };
+const juce::StringArray muteSoloTexts { "Normal", "Mute", "Solo", "Solo Safe", "Listen" };
+const juce::StringArray splitStyleTexts { "Smooth +0 dB/oct", "Firm +12 dB/oct", "Steep +24 dB/oct", "Tight +48 dB/oct" };
+
+template <typename Choice = juce::AudioParameterChoice>
+std::unique_ptr<juce::AudioParameterChoice> choice (const juce::String& id, const juce::String& name,
+                                                    const juce::StringArray& texts, int defaultIndex)
+{
+    return std::make_unique<Choice> (juce::ParameterID { id, 1 }, name, texts, defaultIndex);
+}
+
+std::unique_ptr<juce::AudioParameterBool> toggle (const juce::String& id, const juce::String& name)
+{
+    return std::make_unique<SwitchParameter> (juce::ParameterID { id, 1 }, name, false);
+}
+} // namespace
+
+juce::AudioProcessorValueTreeState::ParameterLayout TKLumarisAudioProcessor::createParameterLayout()
+{
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+
+    layout.add (choice ("mode", "Mode", { "Macro", "Bands" }, 0));
+    layout.add (toggle ("hq", "HQ"));
+    layout.add (fp ("mix", "Mix", steppedRange (0.0f, 100.0f), 100.0f, "%"));
+    layout.add (toggle ("limiter", "Limiter"));
+
+    for (int n = 1; n <= numCrossovers; ++n)
+    {
+        const auto defaultFrequency = tklumaris::crossoverDefaults[(size_t) n - 1];
+        layout.add (fp ("xover" + juce::String (n), "Crossover " + juce::String (n) + " Frequency",
+                        { 20.0f, 20000.0f, 0.0f, crossoverSkew (defaultFrequency) }, defaultFrequency, "Hz"));
+        layout.add (choice ("slope" + juce::String (n), "Crossover " + juce::String (n) + " Slope", slopeTexts, 3));
+    }
+
+    layout.add (fp ("drive", "Drive", steppedRange (0.0f, 100.0f), 0.0f, "%"));
+    layout.add (fp ("diffuse", "Diffuse", steppedRange (0.0f, 100.0f), 0.0f, "%"));
+    layout.add (fp ("stereo", "Stereo", steppedRange (0.0f, 200.0f), 100.0f, "%"));
+    layout.add (choice<MacroChoice> ("stereoType", "Stereo Type", stereoTypeTexts, 0));
+    layout.add (fp ("punch", "Punch", steppedRange (-100.0f, 100.0f), 0.0f, "%"));
+    layout.add (fp ("input", "Input Gain", steppedRange (-24.0f, 12.0f), 0.0f, "dB"));
+    layout.add (fp ("output", "Output Gain", steppedRange (-24.0f, 12.0f), 0.0f, "dB"));
+
+    for (int n = 1; n <= numBands; ++n)
+        layout.add (fp (bandId ("drive", n), bandName ("Drive Band", n), steppedRange (0.0f, 100.0f), 0.0f, "%"));
+    for (int n = 1; n <= numBands; ++n)
+        layout.add (fp (bandId ("diffuse", n), bandName ("Diffuse Band", n), steppedRange (0.0f, 100.0f), 0.0f, "%"));
+    for (int n = 1; n <= numBands; ++n)
+        layout.add (fp (bandId ("stereo", n), bandName ("Stereo Band", n), steppedRange (0.0f, 200.0f), 100.0f, "%"));
+    for (int n = 1; n <= numBands; ++n)
+        layout.add (choice (bandId ("stereoType", n), bandName ("Stereo Type Band", n), stereoTypeTexts, 0));
+    for (int n = 1; n <= numBands; ++n)
+        layout.add (fp (bandId ("punch", n), bandName ("Punch Band", n), steppedRange (-100.0f, 100.0f), 0.0f, "%"));
+    for (int n = 1; n <= numBands; ++n)
+        layout.add (toggle (bandId ("bandBypass", n), bandName ("Bypass Band", n)));
+    for (int n = 1; n <= numBands; ++n)
+        layout.add (fp (bandId ("bandMix", n), bandName ("Mix Band", n), steppedRange (0.0f, 100.0f), 100.0f, "%"));
+    for (int n = 1; n <= numBands; ++n)
+        layout.add (fp (bandId ("bandOutput", n), bandName ("Output Gain Band", n), steppedRange (-12.0f, 12.0f), 0.0f, "dB"));
+    for (int n = 1; n <= numBands; ++n)
+        layout.add (choice (bandId ("muteSolo", n), bandName ("Mute/Solo Band", n), muteSoloTexts, 0));
+
+    layout.add (choice ("splitStyle", "Split Style", splitStyleTexts, 0));
+    layout.add (toggle ("bypass", "Bypass"));
+    layout.add (choice<MacroChoice> ("driveType", "Drive Type", driveTypeTexts, 0));
+
+    for (int n = 1; n <= numBands; ++n)
+        layout.add (choice (bandId ("driveType", n), bandName ("Drive Type Band", n), driveTypeTexts, 0));
+
+    layout.add (toggle ("autoGain", "Auto Gain"));
+
+    return layout;
+}
