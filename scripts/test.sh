@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Builds and runs the whole test suite: the Release build with every test, then
+# a ThreadSanitizer build for the concurrency stress tests (suites named
+# *Stress) and an AddressSanitizer/UndefinedBehaviorSanitizer build for the
+# fuzz run and the sanitized host tests (suites named *Sanitized or *Fuzz).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-dependencies.sh
+
+jobs=$(nproc)
+
+run_with_display() {
+    if [ -n "${DISPLAY:-}" ]; then "$@"; else xvfb-run -a -s "-screen 0 1600x1200x24" "$@"; fi
+}
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build build -j "$jobs"
+run_with_display ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs"
+
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMARIS_SANITIZE=thread -DLUMARIS_BUILD_BENCHMARKS=OFF
+cmake --build build-tsan -j "$jobs" --target lumaris_core_tests
+TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/tsan.supp" \
+    ctest --test-dir build-tsan --output-on-failure --no-tests=error -R 'Stress\.'
+
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMARIS_SANITIZE=address -DLUMARIS_BUILD_BENCHMARKS=OFF
+cmake --build build-asan -j "$jobs"
+ASAN_OPTIONS="detect_leaks=0" UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1" \
+    run_with_display ctest --test-dir build-asan --output-on-failure --no-tests=error -R 'Sanitized\.|Fuzz\.'

@@ -1,0 +1,69 @@
+#include "HostHarness.h"
+
+namespace lumaris::host
+{
+juce::File builtBundle()
+{
+    const auto fromEnvironment = juce::SystemStats::getEnvironmentVariable ("LUMARIS_VST3", {});
+    if (fromEnvironment.isNotEmpty())
+        return juce::File (fromEnvironment);
+
+    return juce::File (LUMARIS_VST3_BUNDLE);
+}
+
+std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& bundle,
+                                                       double sampleRate,
+                                                       int blockSize,
+                                                       juce::String& error)
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, bundle.getFullPathName());
+
+    if (types.isEmpty())
+    {
+        error = "no plug-in found in " + bundle.getFullPathName();
+        return nullptr;
+    }
+
+    juce::AudioPluginFormatManager manager;
+    manager.addFormat (new juce::VST3PluginFormat());
+    return manager.createPluginInstance (*types.getFirst(), sampleRate, blockSize, error);
+}
+
+juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name)
+{
+    for (auto* parameter : plugin.getParameters())
+        if (parameter->getName (1024) == name)
+            return parameter;
+
+    return nullptr;
+}
+
+void pumpMessages (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+
+    while (juce::Time::getMillisecondCounter() < end)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+}
+
+void processBlock (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& buffer)
+{
+    juce::MidiBuffer midi;
+    plugin.processBlock (buffer, midi);
+}
+
+juce::String describe (juce::AudioPluginInstance& plugin)
+{
+    const auto description = plugin.getPluginDescription();
+    return description.name
+         + " | vendor " + description.manufacturerName
+         + " | version " + description.version
+         + " | " + juce::String (plugin.getParameters().size()) + " parameters"
+         + " | " + juce::String (plugin.getNumPrograms()) + " programs"
+         + " | latency " + juce::String (plugin.getLatencySamples()) + " samples at 48 kHz";
+}
+} // namespace lumaris::host

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+namespace lumaris::host
+{
+/** Where the built bundle lives: $LUMARIS_VST3 if set, else the build tree's. */
+juce::File builtBundle();
+
+/** Loads a VST3 bundle through JUCE's own VST3 hosting, as a DAW would.
+    Returns null and fills error when the bundle cannot be loaded. */
+std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const juce::File& bundle,
+                                                       double sampleRate,
+                                                       int blockSize,
+                                                       juce::String& error);
+
+/** Finds a hosted parameter by its display name (host parameters carry no string IDs). */
+juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name);
+
+/** Lets the plug-in's own message thread and ours catch up (host-side messages,
+    asynchronous parameter updates). */
+void pumpMessages (int milliseconds);
+
+/** Runs one process call on a buffer of the given length; parameter changes made
+    with setValue before the call are delivered with this block, as a host does. */
+void processBlock (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& buffer);
+
+/** The one-line summary the set-up command prints. */
+juce::String describe (juce::AudioPluginInstance& plugin);
+} // namespace lumaris::host
