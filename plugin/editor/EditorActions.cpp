@@ -1,0 +1,123 @@
+#include "PluginEditor.h"
+
+namespace
+{
+constexpr int initItemId = 1;
+constexpr int lastItemId = 111;
+} // namespace
+
+void TKLumarisAudioProcessorEditor::presetChanged()
+{
+    processorRef.loadFactoryPreset (presetBox.getSelectedId() - 1);
+
+    // Loading a program rewrites "mode" from the processor's view flag; re-applying
+    // ours keeps the view the user is looking at.
+    setExpert (expert);
+}
+
+void TKLumarisAudioProcessorEditor::previousPreset()
+{
+    const auto id = presetBox.getSelectedId();
+    presetBox.setSelectedId (id >= initItemId + 1 ? id - 1 : lastItemId, juce::sendNotificationSync);
+}
+
+void TKLumarisAudioProcessorEditor::nextPreset()
+{
+    const auto id = presetBox.getSelectedId();
+    presetBox.setSelectedId (id <= lastItemId - 1 ? id + 1 : initItemId, juce::sendNotificationSync);
+}
+
+void TKLumarisAudioProcessorEditor::selectCompareSlot (bool useB)
+{
+    processorRef.selectCompare (useB);
+    repaint();
+}
+
+void TKLumarisAudioProcessorEditor::copyAToB()
+{
+    {
+        const juce::ScopedLock lock (processorRef.stateLock);
+        const auto bActive = processorRef.usingB.load();
+
+        // While A is active the live parameters are A; while B is active the stored
+        // A snapshot is, unless it was never taken.
+        if (! bActive || ! processorRef.slotA.isValid())
+            processorRef.slotA = processorRef.parameters.copyState();
+
+        processorRef.slotB = processorRef.slotA.createCopy();
+
+        if (bActive)
+            processorRef.restoreParameters (processorRef.slotB);
+    }
+
+    repaint();
+}
+
+void TKLumarisAudioProcessorEditor::toggleView()
+{
+    setExpert (! expert);
+}
+
+void TKLumarisAudioProcessorEditor::powerToggled()
+{
+    // The button is lit while the plug-in runs, so "bypass" is its inverse.
+    writeParameter ("bypass", powerButton.getToggleState() ? 0.0f : 1.0f);
+}
+
+void TKLumarisAudioProcessorEditor::writeMode (bool bands)
+{
+    writeParameter ("mode", bands ? 1.0f : 0.0f);
+}
+
+void TKLumarisAudioProcessorEditor::writeParameter (const juce::String& parameterID, float value)
+{
+    if (auto* parameter = processorRef.parameters.getParameter (parameterID))
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+void TKLumarisAudioProcessorEditor::setExpert (bool shouldBeExpert)
+{
+    expert = shouldBeExpert;
+    processorRef.expertView = shouldBeExpert;
+    expertButton.setButtonText (shouldBeExpert ? "BASIC" : "EXPERT");
+    writeMode (shouldBeExpert);
+
+    for (auto& knob : macroSliders)
+        knob.setVisible (! shouldBeExpert);
+
+    auto show = [shouldBeExpert] (auto& controls)
+    {
+        for (auto& control : controls)
+            control.setVisible (shouldBeExpert);
+    };
+
+    show (bandSliders);
+    show (bandOutputSliders);
+    show (bandMixSliders);
+    show (bandBypassButtons);
+    show (muteSoloBoxes);
+    show (crossoverSliders);
+    show (slopeBoxes);
+    splitStyleBox.setVisible (shouldBeExpert);
+    show (driveTypeBoxes);
+    show (stereoTypeBoxes);
+
+    resized();
+    repaint();
+}
+
+juce::String TKLumarisAudioProcessorEditor::crossoverValueText (double hz)
+{
+    if (hz < 1000.0)
+        return juce::String (hz, 1) + " Hz";
+
+    return juce::String (hz / 1000.0, 2) + " kHz";
+}
+
+double TKLumarisAudioProcessorEditor::crossoverTextValue (const juce::String& text)
+{
+    // "1.5k", "1.5 KHZ" and "1.5 khz" all mean kilohertz; the slider's own range
+    // then limits whatever was typed.
+    const auto number = text.getDoubleValue();
+    return text.containsIgnoreCase ("k") ? number * 1000.0 : number;
+}
