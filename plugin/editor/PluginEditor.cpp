@@ -1,14 +1,9 @@
 #include "PluginEditor.h"
 
+#include "../core/FactoryPresets.h"
 #include "../core/ParameterIds.h"
 #include "Palette.h"
 
-#if __has_include("../core/FactoryPresets.h")
- #include "../core/FactoryPresets.h"
- #define LUMARIS_HAS_PRESET_TABLE 1
-#else
- #define LUMARIS_HAS_PRESET_TABLE 0
-#endif
 
 namespace
 {
@@ -81,7 +76,6 @@ void TKLumarisAudioProcessorEditor::buildPresetMenu()
 {
     presetBox.addItem ("Init", 1);
 
-#if LUMARIS_HAS_PRESET_TABLE
     // Rows of one category stand together in the table; a heading opens each run.
     juce::String lastHeading;
     int itemId = 2;
@@ -98,7 +92,6 @@ void TKLumarisAudioProcessorEditor::buildPresetMenu()
 
         presetBox.addItem (row.name, itemId++);
     }
-#endif
 
     // Selected and only then wired: opening the editor must not load a program.
     presetBox.setSelectedId (processorRef.presetIndex.load() + 1, juce::dontSendNotification);

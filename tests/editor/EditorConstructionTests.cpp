@@ -1,6 +1,7 @@
 #include "EditorTestSupport.h"
 
 #include <functional>
+#include <utility>
 #include <numeric>
 
 using namespace lumaris::test;
@@ -166,6 +167,42 @@ TEST_F (FreshEditor, EveryControlIsBoundToItsParameter)
         setPlain (processor, binding.id, binding.value);
         EXPECT_NEAR (binding.shown(), binding.value, 1.0e-3);
     }
+}
+
+TEST_F (FreshEditor, PresetMenuHasAHeadingPerCategoryAndIdsByProgram)
+{
+    // Each heading with the id of the first preset under it.
+    std::vector<std::pair<juce::String, int>> headings;
+    juce::String pendingHeading;
+    int items = 0;
+    int lastId = 0;
+
+    for (juce::PopupMenu::MenuItemIterator it { *editor.presetBox.getRootMenu() }; it.next();)
+    {
+        const auto& item = it.getItem();
+
+        if (item.isSectionHeader)
+        {
+            pendingHeading = item.text;
+            continue;
+        }
+
+        ++items;
+        EXPECT_EQ (item.itemID, lastId + 1);
+        lastId = item.itemID;
+
+        if (pendingHeading.isNotEmpty())
+            headings.emplace_back (std::exchange (pendingHeading, {}), item.itemID);
+    }
+
+    const std::vector<std::pair<juce::String, int>> expected {
+        { "TKVale Presets", 2 }, { "Bass", 12 }, { "Drums", 28 }, { "FX", 42 }, { "Hats", 48 },
+        { "Leads", 58 }, { "Master", 72 }, { "Percussion", 80 }, { "Universal", 88 }, { "Vocals", 100 }
+    };
+    EXPECT_EQ (headings, expected);
+    EXPECT_EQ (items, 111);
+    EXPECT_EQ (editor.presetBox.getItemText (0), "Init");
+    EXPECT_EQ (editor.presetBox.getItemId (0), 1);
 }
 
 TEST_F (FreshEditor, TooltipsSitOnTheirControlsOnly)
