@@ -1,0 +1,103 @@
+#include "PluginProcessor.h"
+#include "ParameterWrite.h"
+#include "PropagationGuard.h"
+#include "StateTree.h"
+
+#include <cmath>
+
+namespace
+{
+/** Holds the loading flag for one bulk change, so that the parameter listener
+    drops every echo of it, and clears it again on every way out. */
+class LoadingScope
+{
+public:
+    explicit LoadingScope (std::atomic<bool>& f) noexcept : flag (f) { flag.store (true); }
+    ~LoadingScope() noexcept { flag.store (false); }
+    LoadingScope (const LoadingScope&) = delete;
+    LoadingScope& operator= (const LoadingScope&) = delete;
+
+private:
+    std::atomic<bool>& flag;
+};
+
+/** The framework passes a stored value to its parameter unchecked, and its XML
+    reader turns "nan" and "inf" into numbers: such a value would reach the
+    audio as NaN and be saved again.  It falls back to the parameter's default;
+    finite values are limited to the range here, before the framework narrows
+    them to float. */
+void makeValuesPlayable (juce::ValueTree& snapshot, juce::AudioProcessorValueTreeState& parameters)
+{
+    static const juce::Identifier idKey ("id");
+    static const juce::Identifier valueKey ("value");
+
+    for (auto child : snapshot)
+    {
+        const auto* stored = child.getPropertyPointer (valueKey);
+        auto* parameter = parameters.getParameter (child.getProperty (idKey).toString());
+
+        if (stored == nullptr || parameter == nullptr)
+            continue;
+
+        const auto& range = parameter->getNormalisableRange();
+        const auto value = static_cast<double> (*stored);
+        const auto playable = std::isfinite (value)
+                                ? juce::jlimit ((double) range.start, (double) range.end, value)
+                                : (double) parameter->convertFrom0to1 (parameter->getDefaultValue());
+
+        if (playable != value || ! std::isfinite (value))
+            child.setProperty (valueKey, playable, nullptr);
+    }
+}
+} // namespace
+
+void TKLumarisAudioProcessor::restoreParameters (const juce::ValueTree& state)
+{
+    const tklumaris::PropagationGuard propagation (*this);
+    const LoadingScope loading (loadingPreset);
+    pendingMask.store (0);
+
+    auto snapshot = tklumaris::copyAsStateTree (state);
+    makeValuesPlayable (snapshot, parameters);
+    parameters.replaceState (snapshot);
+
+    // The snapshot's macro values may disagree with its bands; the bands win.
+    syncMacros();
+
+    // A snapshot never changes the view the user is looking at.
+    tklumaris::clampAndWrite (parameters.getParameter ("mode"), expertView.load() ? 1.0f : 0.0f);
+}
+
+void TKLumarisAudioProcessor::selectCompare (bool useB)
+{
+    const juce::ScopedLock lock (stateLock);
+
+    if (useB == usingB.load())
+        return;
+
+    (usingB.load() ? slotB : slotA) = parameters.copyState();
+
+    // A slot never filled starts as a copy of the one just left: the live
+    // parameters simply stay.
+    const auto& target = useB ? slotB : slotA;
+
+    if (target.isValid())
+        restoreParameters (target);
+
+    usingB.store (useB);
+}
+
+void TKLumarisAudioProcessor::copyAToB()
+{
+    const juce::ScopedLock lock (stateLock);
+    const bool bIsActive = usingB.load();
+
+    // While A is active its stored snapshot is stale: the live parameters are A.
+    if (! bIsActive || ! slotA.isValid())
+        slotA = parameters.copyState();
+
+    slotB = slotA.createCopy();
+
+    if (bIsActive)
+        restoreParameters (slotB);
+}

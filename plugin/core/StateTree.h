@@ -1,0 +1,27 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+namespace tklumaris
+{
+/** Root type of the parameter state, of every compare snapshot and of the saved document. */
+inline constexpr const char* stateTreeType = "TK_LUMARIS_STATE";
+
+/** A saved root is accepted in any letter case, because the framework's own XML
+    tag test has always ignored case and older projects may rely on it. */
+inline bool isStateTreeType (const juce::String& type)
+{
+    return type.equalsIgnoreCase (stateTreeType);
+}
+
+/** A deep copy of a snapshot whose root always carries our exact type, whatever
+    case or type the source had: the parameter state writes its root type into
+    every later save, and a foreign one there would make the next restore reject
+    the whole project. */
+inline juce::ValueTree copyAsStateTree (const juce::ValueTree& source)
+{
+    juce::ValueTree copy (stateTreeType);
+    copy.copyPropertiesAndChildrenFrom (source, nullptr);
+    return copy;
+}
+} // namespace tklumaris
