@@ -1,0 +1,117 @@
+#pragma once
+
+#include "core/ParameterWrite.h"
+#include "core/PluginProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+/** Small helpers shared by the compare, saved-state and fuzz tests: reading and
+    writing parameters as the editor does, and building or reading saved blobs. */
+namespace lumaris::state
+{
+inline float live (TKLumarisAudioProcessor& p, const juce::String& id)
+{
+    return p.parameters.getRawParameterValue (id)->load();
+}
+
+/** Writes like an editor control: through the host notification, so the macro
+    machinery and the view flag follow. */
+inline void set (TKLumarisAudioProcessor& p, const juce::String& id, float value)
+{
+    tklumaris::clampAndWrite (p.parameters.getParameter (id), value);
+}
+
+/** Every parameter's live value, in host order. */
+inline std::vector<float> liveValues (TKLumarisAudioProcessor& p)
+{
+    std::vector<float> values;
+
+    for (auto* parameter : p.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            values.push_back (live (p, ranged->paramID));
+
+    return values;
+}
+
+inline juce::MemoryBlock save (TKLumarisAudioProcessor& p)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    return block;
+}
+
+inline void restore (TKLumarisAudioProcessor& p, const juce::MemoryBlock& block)
+{
+    p.setStateInformation (block.getData(), (int) block.getSize());
+}
+
+inline std::unique_ptr<juce::XmlElement> document (const juce::MemoryBlock& block)
+{
+    return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+}
+
+/** The framework's wrapper around a text: magic, length, text, zero byte. */
+inline juce::MemoryBlock wrap (const juce::String& text)
+{
+    juce::MemoryBlock block;
+    {
+        juce::MemoryOutputStream out (block, false);
+        out.writeInt (0x21324356);
+        out.writeInt ((int) text.getNumBytesAsUTF8());
+        out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+        out.writeByte (0);
+    }
+    return block;
+}
+
+inline juce::MemoryBlock wrap (const juce::XmlElement& xml)
+{
+    return wrap (xml.toString (juce::XmlElement::TextFormat().singleLine()));
+}
+
+/** The value a snapshot or document holds for one parameter, NaN when absent. */
+inline float storedValue (const juce::ValueTree& snapshot, const juce::String& id)
+{
+    const auto child = snapshot.getChildWithProperty ("id", id);
+    return child.isValid() ? (float) child.getProperty ("value") : std::numeric_limits<float>::quiet_NaN();
+}
+
+inline float storedValue (const juce::XmlElement& element, const juce::String& id)
+{
+    return storedValue (juce::ValueTree::fromXml (element), id);
+}
+/** Every live value is a number inside its parameter's range. */
+inline void expectPlayable (TKLumarisAudioProcessor& p)
+{
+    for (auto* parameter : p.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        ASSERT_NE (ranged, nullptr);
+        const auto value = live (p, ranged->paramID);
+        const auto& range = ranged->getNormalisableRange();
+        EXPECT_TRUE (std::isfinite (value)) << ranged->paramID;
+        EXPECT_GE (value, range.start) << ranged->paramID;
+        EXPECT_LE (value, range.end) << ranged->paramID;
+    }
+}
+
+/** The next save is one of our documents, and a fresh instance restores from it
+    exactly the values and flags that were saved. */
+inline void expectSaveReadable (TKLumarisAudioProcessor& p)
+{
+    const auto saved = save (p);
+    const auto xml = document (saved);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "TK_LUMARIS_STATE");
+
+    TKLumarisAudioProcessor reloaded;
+    restore (reloaded, saved);
+    EXPECT_EQ (liveValues (reloaded), liveValues (p));
+    EXPECT_EQ (reloaded.expertView.load(), p.expertView.load());
+    EXPECT_EQ (reloaded.presetIndex.load(), p.presetIndex.load());
+    EXPECT_EQ (reloaded.usingB.load(), p.usingB.load());
+}
+} // namespace lumaris::state

@@ -1,0 +1,171 @@
+#include "SavedStateFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace
+{
+using namespace lumaris::state;
+using Processor = TKLumarisAudioProcessor;
+
+enum class Outcome
+{
+    ignored,
+    restored
+};
+
+struct MalformedCase
+{
+    std::string name;
+    juce::MemoryBlock blob;
+    Outcome outcome;
+    std::function<void (Processor&)> check = [] (Processor&) {};
+};
+
+void PrintTo (const MalformedCase& c, std::ostream* os) { *os << c.name; }
+
+/** What another instance saved: drive1 33 and mix 50, slot A only. */
+juce::MemoryBlock validBlob()
+{
+    Processor source;
+    set (source, "drive1", 33.0f);
+    set (source, "mix", 50.0f);
+    return save (source);
+}
+
+juce::String validText()
+{
+    const auto block = validBlob();
+    return juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8, (int) block.getSize() - 9);
+}
+
+juce::MemoryBlock withLengthField (juce::MemoryBlock block, juce::uint32 length)
+{
+    const auto stored = juce::ByteOrder::swapIfBigEndian (length);
+    std::memcpy (static_cast<char*> (block.getData()) + 4, &stored, 4);
+    return block;
+}
+
+juce::MemoryBlock prefixOf (const juce::MemoryBlock& block, size_t size)
+{
+    return { block.getData(), size };
+}
+
+juce::MemoryBlock withText (const std::function<juce::String (juce::String)>& edit)
+{
+    return wrap (edit (validText()));
+}
+
+std::vector<MalformedCase> malformedCases()
+{
+    const auto valid = validBlob();
+    std::vector<MalformedCase> cases;
+
+    for (size_t size = 0; size <= 8; ++size)
+        cases.push_back ({ "Only" + std::to_string (size) + "Bytes", prefixOf (valid, size), Outcome::ignored });
+
+    auto wrongMagic = valid;
+    static_cast<char*> (wrongMagic.getData())[3] = '?';
+    cases.push_back ({ "WrongMagic", wrongMagic, Outcome::ignored });
+
+    cases.push_back ({ "LengthZero", withLengthField (valid, 0), Outcome::ignored });
+    cases.push_back ({ "LengthNegative", withLengthField (valid, 0xffffffffu), Outcome::ignored });
+    cases.push_back ({ "LengthMostNegative", withLengthField (valid, 0x80000000u), Outcome::ignored });
+    cases.push_back ({ "TruncatedText", prefixOf (valid, valid.getSize() / 2), Outcome::ignored });
+    cases.push_back ({ "NotXml", wrap ("drive1=33"), Outcome::ignored });
+    cases.push_back ({ "BrokenXml", withText ([] (juce::String t) { return t.replace (R"(usingB="0")", R"(usingB="0)"); }), Outcome::ignored });
+    cases.push_back ({ "UnterminatedXml", withText ([] (juce::String t) { return t.upToFirstOccurrenceOf ("</COMPARE>", false, false); }), Outcome::ignored });
+    cases.push_back ({ "ForeignRoot", withText ([] (juce::String t) { return t.replace ("TK_LUMARIS_STATE", "OTHER_STATE"); }), Outcome::ignored });
+
+    const auto restoredDrive = [] (Processor& p) { EXPECT_FLOAT_EQ (live (p, "drive1"), 33.0f); };
+
+    cases.push_back ({ "LengthLargerThanData", withLengthField (valid, (juce::uint32) valid.getSize() * 4), Outcome::restored, restoredDrive });
+
+    // Accepted in any letter case, but the parameter state keeps its own type,
+    // so the next save is ours again (checked for every case below).
+    cases.push_back ({ "LowerCaseRoot", withText ([] (juce::String t) { return t.replace ("TK_LUMARIS_STATE", "tk_lumaris_state"); }),
+                       Outcome::restored, restoredDrive });
+
+    // A foreign compare snapshot must not become the parameter state when the
+    // user switches to its slot: it counts as missing.
+    cases.push_back ({ "ForeignCompareSlotCountsAsMissing",
+                       withText ([] (juce::String t)
+                       {
+                           const auto slotStart = t.indexOf ("<COMPARE>") + 9;
+                           const auto slotA = t.substring (slotStart, t.indexOf ("</COMPARE>"));
+                           const auto foreign = slotA.replace ("TK_LUMARIS_STATE", "FOREIGN")
+                                                    .replace (R"("drive1" value="33")", R"("drive1" value="60")");
+                           return t.replace (R"(usingB="0")", R"(usingB="1")")
+                               .replace ("<COMPARE>" + slotA, "<COMPARE>" + foreign + slotA);
+                       }),
+                       Outcome::restored,
+                       [] (Processor& p)
+                       {
+                           EXPECT_TRUE (p.slotA.hasType ("TK_LUMARIS_STATE"));
+                           p.selectCompare (false);
+                           EXPECT_FLOAT_EQ (live (p, "drive1"), 33.0f);
+                           EXPECT_TRUE (p.parameters.copyState().hasType ("TK_LUMARIS_STATE"));
+                       } });
+
+    // Non-finite numbers fall back to the parameter's default, in the restored
+    // parameters and in a slot switched to later; huge finite ones are limited.
+    cases.push_back ({ "NonFiniteValuesRestoreAsDefaults",
+                       withText ([] (juce::String t)
+                       {
+                           const auto slotStart = t.indexOf ("<COMPARE>") + 9;
+                           const auto slotA = t.substring (slotStart, t.indexOf ("</COMPARE>"));
+                           const auto slotB = slotA.replace (R"("stereo1" value="100.0")", R"("stereo1" value="nan")");
+                           return t.replace (R"("drive1" value="33.0")", R"("drive1" value="nan")")
+                               .replace (R"("mix" value="50.0")", R"("mix" value="inf")")
+                               .replace (R"("output" value="0.0")", R"("output" value="-inf")")
+                               .replace (R"("input" value="0.0")", R"("input" value="1e300")")
+                               .replace ("</COMPARE>", slotB + "</COMPARE>");
+                       }),
+                       Outcome::restored,
+                       [] (Processor& p)
+                       {
+                           EXPECT_FLOAT_EQ (live (p, "drive1"), 0.0f);
+                           EXPECT_FLOAT_EQ (live (p, "mix"), 100.0f);
+                           EXPECT_FLOAT_EQ (live (p, "output"), 0.0f);
+                           EXPECT_FLOAT_EQ (live (p, "input"), 12.0f);
+
+                           p.selectCompare (true);
+                           EXPECT_FLOAT_EQ (live (p, "stereo1"), 100.0f);
+                       } });
+
+    return cases;
+}
+
+class SavedStateMalformed : public ::testing::TestWithParam<MalformedCase>
+{
+};
+
+TEST_P (SavedStateMalformed, IsHandledSafely)
+{
+    const auto& c = GetParam();
+
+    Processor p;
+    set (p, "drive1", 77.0f);
+    set (p, "mode", 1.0f);
+    p.presetIndex.store (5);
+    p.selectCompare (true);
+    set (p, "mix", 20.0f);
+    const auto before = save (p);
+
+    restore (p, c.blob);
+
+    if (c.outcome == Outcome::ignored)
+        EXPECT_EQ (save (p), before);
+    else
+        EXPECT_NE (save (p), before);
+
+    c.check (p);
+    expectPlayable (p);
+    expectSaveReadable (p);
+}
+
+std::string caseName (const ::testing::TestParamInfo<MalformedCase>& testCase) { return testCase.param.name; }
+
+INSTANTIATE_TEST_SUITE_P (Blobs, SavedStateMalformed, ::testing::ValuesIn (malformedCases()), caseName);
+} // namespace
