@@ -1,5 +1,12 @@
 #include "PluginEditor.h"
 
+#include "LensAnimation.h"
+#include "MeterBallistics.h"
+#include "SpectrumAnalyser.h"
+
+static_assert (TKLumarisAudioProcessorEditor::fftOrder == tklumaris::analyser::fftOrder);
+static_assert (TKLumarisAudioProcessorEditor::spectrumPoints == tklumaris::analyser::numPoints);
+
 void TKLumarisAudioProcessorEditor::timerCallback()
 {
     processorRef.synchroniseControls();
@@ -20,6 +27,15 @@ void TKLumarisAudioProcessorEditor::timerCallback()
 
     if (const auto* bypass = processorRef.parameters.getRawParameterValue ("bypass"))
         powerButton.setToggleState (bypass->load() < 0.5f, juce::dontSendNotification);
+
+    smoothedInput = tklumaris::meter::smooth (smoothedInput, processorRef.inputPeak.load());
+    smoothedOutput = tklumaris::meter::smooth (smoothedOutput, processorRef.outputPeak.load());
+    lensPhase = tklumaris::lens::advancePhase (lensPhase);
+
+    tklumaris::analyser::refresh ({ scopeHistory.data(), fftData.data(), spectrum.data(), fft, fftWindow },
+                                  processorRef.scopeFifo,
+                                  processorRef.scopeBuffer,
+                                  (float) processorRef.sampleRate.load());
 
     repaint();
 }

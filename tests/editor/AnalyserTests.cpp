@@ -63,6 +63,8 @@ struct HistoryCase
     std::vector<int> perTick;   // samples pushed before each tick
 };
 
+void PrintTo (const HistoryCase& c, std::ostream* os) { *os << c.name; }
+
 class AnalyserHistory : public ::testing::TestWithParam<HistoryCase> {};
 
 TEST_P (AnalyserHistory, KeepsTheNewestSamplesInOrder)
@@ -105,6 +107,8 @@ struct BinCase
     int point;
     int bin;
 };
+
+void PrintTo (const BinCase& c, std::ostream* os) { *os << "point " << c.point << " at " << c.sampleRate << " Hz"; }
 
 class AnalyserBins : public ::testing::TestWithParam<BinCase> {};
 

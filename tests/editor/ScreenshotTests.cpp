@@ -1,0 +1,194 @@
+#include "PaintTestSupport.h"
+
+#include "editor/PaintGeometry.h"
+#include "editor/Palette.h"
+
+#include <functional>
+
+using namespace lumaris::test;
+namespace geo = tklumaris::geometry;
+
+namespace
+{
+struct ScreenshotCase
+{
+    const char* name;
+    int width, height;
+    bool expert;
+};
+
+void PrintTo (const ScreenshotCase& c, std::ostream* os) { *os << c.name; }
+
+/** A pixel the picture must show, with how far its channels may stray. */
+struct PixelCheck
+{
+    const char* what;
+    int x, y;
+    juce::Colour expected;
+    int tolerance = 2;
+    int reach = 0;
+};
+
+juce::Colour withAlpha (juce::Colour c, int alpha) { return c.withAlpha ((juce::uint8) alpha); }
+
+/** The centre of a rotary knob's face, where its look draws it. */
+juce::Point<int> knobCentre (juce::Slider& knob)
+{
+    const auto area = knob.getLookAndFeel().getSliderLayout (knob).sliderBounds;
+    return { knob.getX() + area.getX() + area.getWidth() / 2, knob.getY() + area.getY() + area.getHeight() / 2 - 3 };
+}
+
+/** The knob face's gradient, 43 % of the way along it at the centre. */
+const juce::Colour knobFaceAtCentre { 0xFF32363F };
+
+class Screenshot : public ::testing::TestWithParam<ScreenshotCase>
+{
+protected:
+    void SetUp() override
+    {
+        const auto& c = GetParam();
+        open.editor.setSize (c.width, c.height);
+        open.processor.expertView = c.expert;
+
+        // A second of programme: the meters and the spectrum settle on it.
+        open.processor.inputPeak = 0.6f;
+        open.processor.outputPeak = 0.45f;
+
+        for (int tick = 0; tick < 30; ++tick)
+        {
+            open.pushAnalysis (noise (0.5f, 1600, tick));
+            open.tick();
+        }
+
+        ASSERT_EQ (open.editor.expert, c.expert);
+        image = open.editor.createComponentSnapshot (open.editor.getLocalBounds(), true, 1.0f);
+        save();
+    }
+
+    void save() const
+    {
+        const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile ("screenshots");
+        folder.createDirectory();
+        const auto file = folder.getChildFile (juce::String (GetParam().name) + ".png");
+        file.deleteFile();
+        juce::FileOutputStream stream (file);
+        juce::PNGImageFormat().writeImageToStream (image, stream);
+    }
+
+    void expectPixels (const std::vector<PixelCheck>& checks) const
+    {
+        for (const auto& check : checks)
+            EXPECT_LE (nearestDistance (image, check.x, check.y, check.expected, check.reach), check.tolerance)
+                << check.what << " at (" << check.x << ", " << check.y << "): found "
+                << image.getPixelAt (check.x, check.y).toDisplayString (true) << ", expected "
+                << check.expected.toDisplayString (true);
+    }
+
+    /** Checks that hold in both views. */
+    std::vector<PixelCheck> headerChecks()
+    {
+        const auto w = open.editor.getWidth();
+        const auto inputBar = over (Palette::voidBlack, withAlpha (Palette::ion, 0xCC));
+        const auto outputBar = over (Palette::voidBlack, withAlpha (Palette::solar, 0xCC));
+        const auto mixKnob = knobCentre (open.editor.mixSlider);
+
+        return {
+            { "background", 10, 97, Palette::voidBlack, 1 },
+            { "background between scan lines", 10, 81, Palette::voidBlack, 1 },
+            { "scan line", 10, 80, over (Palette::voidBlack, withAlpha (juce::Colours::white, 2)), 1 },
+            { "accent strip", 3, 40, Palette::ultraviolet, 1 },
+            { "header band", 612, 70, Palette::carbon, 1 },
+            { "header rule", 612, 75, over (Palette::carbon, withAlpha (Palette::ultraviolet, 0x2E)) },
+            { "lit input meter", w - 205 + 4, 68, inputBar },
+            { "lit output meter", w - 143 + 4, 68, outputBar },
+            { "unlit end of the input meter", w - 205 + 53, 68, Palette::voidBlack, 1 },
+            { "mix knob face", mixKnob.x, mixKnob.y, knobFaceAtCentre, 4, 1 },
+        };
+    }
+
+    OpenEditor open;
+    juce::Image image;
+};
+} // namespace
+
+TEST_P (Screenshot, ShowsTheViewAsDrawn)
+{
+    const auto w = open.editor.getWidth();
+    const auto h = open.editor.getHeight();
+    auto checks = headerChecks();
+
+    if (! GetParam().expert)
+    {
+        const auto v = geo::basicView (w, h);
+        const auto cx = (int) v.centreX;
+        const auto cy = (int) v.centreY;
+        const auto rimY = (int) (v.centreY - v.radius);
+        const auto outlineHalf = over (Palette::carbon, withAlpha (Palette::ultraviolet, 0x17));
+        const auto drive = knobCentre (open.editor.macroSliders[0]);
+        const auto diffuse = knobCentre (open.editor.macroSliders[3]);
+
+        checks.insert (checks.end(), {
+            { "macro panel", 300, 130, Palette::carbon, 1 },
+            { "macro panel outline", 300, 98, outlineHalf, 4 },
+            { "lens panel outline", v.rightX(), cy + 100, outlineHalf, 4 },
+            { "lens disc centre", cx, cy, juce::Colour (0xFF1E1A23), 3 },
+            { "lens rim", cx, rimY, over (juce::Colour (0xFF2E2935), withAlpha (Palette::ultraviolet, 0xB8)), 14 },
+            { "drive knob face", drive.x, drive.y, knobFaceAtCentre, 4, 1 },
+            { "diffuse knob face", diffuse.x, diffuse.y, knobFaceAtCentre, 4, 1 },
+        });
+    }
+    else
+    {
+        const auto v = geo::expertView (w, h);
+        const auto tintY = 600;
+        auto columnColour = [&] (int x)
+        {
+            const auto band = juce::jlimit (0, 3, (x - 22) / v.columnWidth);
+            return over (Palette::carbon, withAlpha (Palette::bands[(size_t) band], 0x0E));
+        };
+
+        for (int b = 0; b < 4; ++b)
+        {
+            const auto middle = v.columnX (b) + v.columnWidth / 2;
+            checks.push_back ({ "band column tint", middle, tintY, columnColour (middle) });
+
+            if (b > 0)
+                checks.push_back ({ "column separator", v.columnX (b), tintY,
+                                    over (columnColour (v.columnX (b)), withAlpha (Palette::slate, 0x29)) });
+
+            const auto knob = knobCentre (open.editor.bandSliders[(size_t) (4 * b)]);
+            checks.push_back ({ "band drive knob face", knob.x, knob.y, knobFaceAtCentre, 4, 1 });
+        }
+
+        const char* const crossoverIds[] { "xover1", "xover2", "xover3" };
+
+        for (int n = 0; n < 3; ++n)
+        {
+            const auto hz = open.processor.parameters.getRawParameterValue (crossoverIds[n])->load();
+            const auto x = v.markerX (hz);
+            checks.push_back ({ "crossover marker", x, 204, over (columnColour (x), withAlpha (Palette::bands[(size_t) n], 0x73)) });
+            checks.push_back ({ "beside a crossover marker", x - 3, 204, columnColour (x - 3) });
+        }
+
+        checks.push_back ({ "spectrum grid at -12 dB", 41, 218, over (columnColour (41), withAlpha (Palette::slate, 0x17)) });
+
+        // The curve passes where the analyser puts it.
+        const auto curve = Palette::ultraviolet.brighter (0.2f);
+
+        for (int point : { 40, 128, 200 })
+        {
+            const auto x = (int) std::lround (v.pointX (point));
+            const auto y = (int) std::lround (v.levelY (open.editor.spectrum[(size_t) point]));
+            checks.push_back ({ "spectrum curve", x, y, over (columnColour (x), withAlpha (curve, 0xEB)), 40, 1 });
+        }
+    }
+
+    expectPixels (checks);
+}
+
+INSTANTIATE_TEST_SUITE_P (Editor, Screenshot,
+                          ::testing::Values (ScreenshotCase { "basic_1120x680", 1120, 680, false },
+                                             ScreenshotCase { "expert_1120x680", 1120, 680, true },
+                                             ScreenshotCase { "basic_1500x950", 1500, 950, false },
+                                             ScreenshotCase { "expert_1500x950", 1500, 950, true }),
+                          [] (const ::testing::TestParamInfo<ScreenshotCase>& testCase) { return std::string (testCase.param.name); });
