@@ -56,6 +56,14 @@ void processBlock (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& 
     plugin.processBlock (buffer, midi);
 }
 
+void refreshHostValues (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock state;
+    plugin.getStateInformation (state);
+    plugin.setStateInformation (state.getData(), (int) state.getSize());
+    pumpMessages (50);
+}
+
 juce::String describe (juce::AudioPluginInstance& plugin)
 {
     const auto description = plugin.getPluginDescription();

@@ -27,6 +27,12 @@ void pumpMessages (int milliseconds);
     with setValue before the call are delivered with this block, as a host does. */
 void processBlock (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& buffer);
 
+/** Values that the plug-in derives on the audio thread while it applies host
+    automation are, by design, not reported back to the host.  A DAW sees them
+    when it next hands the plug-in's state back to it: the edit controller then
+    re-reads every value and asks the host to refresh.  This does exactly that. */
+void refreshHostValues (juce::AudioPluginInstance& plugin);
+
 /** The one-line summary the set-up command prints. */
 juce::String describe (juce::AudioPluginInstance& plugin);
 } // namespace lumaris::host
