@@ -37,6 +37,11 @@ struct OpeningCase
     bool expert;
 };
 
+void PrintTo (const OpeningCase& opening, std::ostream* os)
+{
+    *os << opening.name;
+}
+
 class EditorOpening : public ::testing::TestWithParam<OpeningCase>
 {
 };
