@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 /** Small helpers shared by the compare, saved-state and fuzz tests: reading and
@@ -53,18 +54,24 @@ inline std::unique_ptr<juce::XmlElement> document (const juce::MemoryBlock& bloc
     return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
 }
 
-/** The framework's wrapper around a text: magic, length, text, zero byte. */
-inline juce::MemoryBlock wrap (const juce::String& text)
+/** The framework's wrapper around a text: magic, length, text, zero byte.
+    Takes raw bytes, so a test can hand over text that is not valid UTF-8. */
+inline juce::MemoryBlock wrapBytes (const std::string& text)
 {
     juce::MemoryBlock block;
     {
         juce::MemoryOutputStream out (block, false);
         out.writeInt (0x21324356);
-        out.writeInt ((int) text.getNumBytesAsUTF8());
-        out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+        out.writeInt ((int) text.size());
+        out.write (text.data(), text.size());
         out.writeByte (0);
     }
     return block;
+}
+
+inline juce::MemoryBlock wrap (const juce::String& text)
+{
+    return wrapBytes (text.toStdString());
 }
 
 inline juce::MemoryBlock wrap (const juce::XmlElement& xml)
@@ -109,7 +116,13 @@ inline void expectSaveReadable (TKLumarisAudioProcessor& p)
 
     TKLumarisAudioProcessor reloaded;
     restore (reloaded, saved);
-    EXPECT_EQ (liveValues (reloaded), liveValues (p));
+
+    for (auto* parameter : p.getParameters())
+    {
+        const auto& id = dynamic_cast<juce::RangedAudioParameter*> (parameter)->paramID;
+        EXPECT_EQ (live (reloaded, id), live (p, id)) << id;
+    }
+
     EXPECT_EQ (reloaded.expertView.load(), p.expertView.load());
     EXPECT_EQ (reloaded.presetIndex.load(), p.presetIndex.load());
     EXPECT_EQ (reloaded.usingB.load(), p.usingB.load());

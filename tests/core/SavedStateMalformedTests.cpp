@@ -78,6 +78,13 @@ std::vector<MalformedCase> malformedCases()
     cases.push_back ({ "UnterminatedXml", withText ([] (juce::String t) { return t.upToFirstOccurrenceOf ("</COMPARE>", false, false); }), Outcome::ignored });
     cases.push_back ({ "ForeignRoot", withText ([] (juce::String t) { return t.replace ("TK_LUMARIS_STATE", "OTHER_STATE"); }), Outcome::ignored });
 
+    // A stray byte would be read as one character inside a number and written
+    // as another: the document is not text, so it is ignored.
+    auto notText = validText().toStdString();
+    const std::string drive1 = R"("drive1" value="33.0")";
+    notText.replace (notText.find (drive1), drive1.size(), "\"drive1\" value=\"3\xb0.0\"");
+    cases.push_back ({ "InvalidUtf8", wrapBytes (notText), Outcome::ignored });
+
     const auto restoredDrive = [] (Processor& p) { EXPECT_FLOAT_EQ (live (p, "drive1"), 33.0f); };
 
     cases.push_back ({ "LengthLargerThanData", withLengthField (valid, (juce::uint32) valid.getSize() * 4), Outcome::restored, restoredDrive });
@@ -107,6 +114,11 @@ std::vector<MalformedCase> malformedCases()
                            EXPECT_FLOAT_EQ (live (p, "drive1"), 33.0f);
                            EXPECT_TRUE (p.parameters.copyState().hasType ("TK_LUMARIS_STATE"));
                        } });
+
+    // An attribute given twice: the first counts, in the live value and in the
+    // next save alike.
+    cases.push_back ({ "RepeatedAttribute", withText ([] (juce::String t) { return t.replace (R"("drive1" value="33.0")", R"("drive1" value="33.0" value="80")"); }),
+                       Outcome::restored, restoredDrive });
 
     // Non-finite numbers fall back to the parameter's default, in the restored
     // parameters and in a slot switched to later; huge finite ones are limited.
