@@ -7,20 +7,6 @@
 
 namespace
 {
-/** Holds the loading flag for one bulk change, so that the parameter listener
-    drops every echo of it, and clears it again on every way out. */
-class LoadingScope
-{
-public:
-    explicit LoadingScope (std::atomic<bool>& f) noexcept : flag (f) { flag.store (true); }
-    ~LoadingScope() noexcept { flag.store (false); }
-    LoadingScope (const LoadingScope&) = delete;
-    LoadingScope& operator= (const LoadingScope&) = delete;
-
-private:
-    std::atomic<bool>& flag;
-};
-
 /** The framework passes a stored value to its parameter unchecked, and its XML
     reader turns "nan" and "inf" into numbers: such a value would reach the
     audio as NaN and be saved again.  It falls back to the parameter's default;
@@ -54,7 +40,12 @@ void makeValuesPlayable (juce::ValueTree& snapshot, juce::AudioProcessorValueTre
 void TKLumarisAudioProcessor::restoreParameters (const juce::ValueTree& state)
 {
     const tklumaris::PropagationGuard propagation (*this);
-    const LoadingScope loading (loadingPreset);
+
+    // Set for the whole bulk write so that the listener neither derives from nor
+    // parks the intermediate values; cleared on every way out, or the macros
+    // would stay dead.  Changes parked before belong to the old sound.
+    loadingPreset.store (true);
+    const juce::ScopeGuard endLoading { [this] { loadingPreset.store (false); } };
     pendingMask.store (0);
 
     auto snapshot = tklumaris::copyAsStateTree (state);

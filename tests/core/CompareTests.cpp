@@ -107,6 +107,23 @@ const CompareCase compareCases[] {
           EXPECT_FALSE (p.expertView.load());
       } },
 
+    { "AProgramLoadRestartsBothSlots", [] (Processor& p)
+      {
+          p.selectCompare (true);
+          set (p, "drive1", 70.0f);
+          p.loadFactoryPreset (1);
+
+          EXPECT_FALSE (p.usingB.load());
+          EXPECT_FLOAT_EQ (storedValue (p.slotA, "drive1"), 55.0f);
+          EXPECT_FLOAT_EQ (storedValue (p.slotB, "drive1"), 55.0f);
+
+          set (p, "drive1", 10.0f);
+          p.selectCompare (true);
+          EXPECT_FLOAT_EQ (live (p, "drive1"), 55.0f);
+          p.selectCompare (false);
+          EXPECT_FLOAT_EQ (live (p, "drive1"), 10.0f);
+      } },
+
     { "SlotsDoNotShareTheLiveState", [] (Processor& p)
       {
           p.selectCompare (true);
