@@ -1,8 +1,10 @@
+#include "core/FactoryPresets.h"
 #include "core/PluginProcessor.h"
 #include "support/ParameterAccess.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <functional>
@@ -50,13 +52,15 @@ std::vector<LoadCase> loadCases()
         { "Init", 0, 0, {} },
         { "a negative number is Init", -7, 0, {} },
         { "past the end loads Warm Vox", 111, 110,
-          all ({ bands ("drive", { 4.2f, 14.7f, 8.4f, 2.1f }), { { "xover2", 1150.0f }, { "driveType", 1.0f }, { "hq", 1.0f } } }) },
+          all ({ bands ("drive", { 4.2f, 14.7f, 8.4f, 2.1f }),
+                 { { "xover2", 1150.0f }, { "driveType", 1.0f }, { "hq", 1.0f } } }) },
         { "far past the end", 5000, 110, { { "xover2", 1150.0f } } },
         { "Bass Booster loads unvoiced", 1, 1,
           all ({ bands ("drive", { 55, 20, 0, 0 }), bands ("punch", { 35, 8, 0, 0 }), bands ("diffuse", { 12, 0, 0, 0 }),
                  bands ("bandOutput", { 2, 0.75f, 0, 0 }),
-                 { { "slope1", 2 }, { "slope2", 4 }, { "slope3", 4 }, { "drive", 18.75f }, { "punch", 10.75f }, { "stereo", 100 }, { "diffuse", 3 },
-                   { "hq", 0 }, { "limiter", 0 }, { "xover1", 75.659515f }, { "xover2", 1482.6031f }, { "xover3", 10412.038f } } }) },
+                 { { "drive", 18.75f }, { "punch", 10.75f }, { "stereo", 100 }, { "diffuse", 3 },
+                   { "slope1", 2 }, { "slope2", 4 }, { "slope3", 4 }, { "hq", 0 }, { "limiter", 0 },
+                   { "xover1", 75.659515f }, { "xover2", 1482.6031f }, { "xover3", 10412.038f } } }) },
         { "Destroyer", 44, 44,
           all ({ bands ("drive", { 82, 82, 82, 82 }), bands ("diffuse", { 41.6f, 41.6f, 41.6f, 41.6f }),
                  bands ("punch", { 30, 30, 30, 30 }), bands ("stereoType", { 2, 2, 2, 2 }),
@@ -66,9 +70,11 @@ std::vector<LoadCase> loadCases()
           all ({ bands ("drive", { 2.4f, 2.4f, 2.4f, 2.4f }), bands ("punch", { 2.88f, 2.88f, 2.88f, 2.88f }),
                  { { "limiter", 1 }, { "driveType", 1 } } }) },
         { "Radio Vox", 105, 105, bands ("bandOutput", { -2.5f, 0, 0, -2.5f }) },
-        { "All Rounder", 87, 87, all ({ bands ("drive", { 8.25f, 8.25f, 8.25f, 8.25f }), bands ("punch", { 10, 6, 10, 6 }) }) },
+        { "All Rounder", 87, 87,
+          all ({ bands ("drive", { 8.25f, 8.25f, 8.25f, 8.25f }), bands ("punch", { 10, 6, 10, 6 }) }) },
         { "Hats Improver", 4, 4,
-          all ({ bands ("stereoType", { 0, 0, 0, 1 }), { { "stereoType", 1 }, { "slope1", 2 }, { "slope2", 7 }, { "slope3", 9 } } }) },
+          all ({ bands ("stereoType", { 0, 0, 0, 1 }),
+                 { { "stereoType", 1 }, { "slope1", 2 }, { "slope2", 7 }, { "slope3", 9 } } }) },
         { "Sub Me", 9, 9,
           all ({ bands ("muteSolo", { 0, 1, 1, 1 }),
                  { { "hq", 1 }, { "limiter", 1 }, { "xover1", 101.43903f }, { "drive1", 33.89f }, { "stereo", 0 } } }) },
@@ -76,7 +82,8 @@ std::vector<LoadCase> loadCases()
 
     // Every master program stores full mixes; the voicing holds them at 72.
     for (int program = 71; program <= 78; ++program)
-        cases.push_back ({ "Master", program, program, all ({ bands ("bandMix", { 72, 72, 72, 72 }), { { "mix", 72 }, { "hq", 1 } } }) });
+        cases.push_back ({ "Master", program, program,
+                           all ({ bands ("bandMix", { 72, 72, 72, 72 }), { { "mix", 72 }, { "hq", 1 } } }) });
 
     return cases;
 }
@@ -140,6 +147,66 @@ std::string caseName (const ::testing::TestParamInfo<LoadCase>& testCase)
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P (Programs, ProgramLoad, ::testing::ValuesIn (loadCases()), caseName);
+
+namespace
+{
+struct CategoryVoicing
+{
+    const char* category;
+    float drive, punch, diffuse, outputLimit, mixLimit;
+};
+
+// How each category is heard, independent of the loader's own table.
+const CategoryVoicing voicings[] {
+    { "Bass", 0.72f, 1.05f, 0.22f, 4, 100 },      { "Drums", 0.76f, 1.18f, 0.26f, 4, 100 },
+    { "Hats", 0.48f, 1.08f, 0.20f, 4, 100 },      { "Leads", 0.64f, 1.03f, 0.32f, 4, 100 },
+    { "Percussion", 0.58f, 1.15f, 0.22f, 4, 100 }, { "Master", 0.30f, 0.72f, 0.12f, 1.5f, 72 },
+    { "Vocals", 0.42f, 0.78f, 0.22f, 2.5f, 100 },  { "FX", 0.88f, 1.00f, 0.52f, 4, 100 },
+    { "Universal", 0.55f, 1.00f, 0.30f, 4, 100 },  { "TKVale Presets", 1, 1, 1, 100, 100 },
+};
+} // namespace
+
+TEST (ProgramVoicing, EveryProgramLoadsItsRowAsVoicedForItsCategory)
+{
+    TKLumarisAudioProcessor p;
+
+    for (int program = 1; program <= 110; ++program)
+    {
+        const auto& preset = tklumaris::factoryPresets[(size_t) program - 1];
+        const auto& stored = preset.values;
+        const auto voicing = *std::find_if (std::begin (voicings), std::end (voicings),
+                                            [&] (const auto& v) { return juce::String (v.category) == preset.category; });
+        const bool voiced = juce::String (preset.category) != "TKVale Presets";
+        const float driveCeiling = voiced ? 82.0f : 100.0f;
+        const float diffuseCeiling = voiced ? 48.0f : 100.0f;
+        const auto punchRange = voiced ? juce::Range<float> (-65.0f, 75.0f) : juce::Range<float> (-100.0f, 100.0f);
+        SCOPED_TRACE (preset.name);
+
+        p.loadFactoryPreset (program);
+
+        for (size_t b = 0; b < 4; ++b)
+        {
+            const auto band = juce::String ((int) b + 1);
+            EXPECT_NEAR (plain (p, "drive" + band), juce::jmin (driveCeiling, stored.drive[b] * voicing.drive), 0.006f);
+            EXPECT_NEAR (plain (p, "diffuse" + band), juce::jmin (diffuseCeiling, stored.diffuse[b] * voicing.diffuse), 0.006f);
+            EXPECT_NEAR (plain (p, "punch" + band), punchRange.clipValue (stored.punch[b] * voicing.punch), 0.006f);
+            EXPECT_NEAR (plain (p, "stereo" + band), stored.stereo[b], 0.006f);
+            EXPECT_NEAR (plain (p, "bandOutput" + band),
+                         juce::jlimit (-voicing.outputLimit, voicing.outputLimit, stored.bandOutput[b]), 0.006f);
+            EXPECT_NEAR (plain (p, "bandMix" + band), juce::jmin (voicing.mixLimit, stored.bandMix[b]), 0.006f);
+            EXPECT_EQ (plain (p, "driveType" + band), (float) stored.bandDriveType[b]);
+            EXPECT_EQ (plain (p, "stereoType" + band), (float) stored.bandStereoType[b]);
+        }
+
+        EXPECT_NEAR (plain (p, "mix"), juce::jmin (voicing.mixLimit, stored.mix), 0.006f);
+        EXPECT_NEAR (plain (p, "output"), juce::jlimit (-voicing.outputLimit, voicing.outputLimit, stored.output), 0.006f);
+        EXPECT_EQ (plain (p, "hq"), voiced || stored.hq ? 1.0f : 0.0f);
+        EXPECT_EQ (plain (p, "limiter"), stored.limiter ? 1.0f : 0.0f);
+        EXPECT_EQ (plain (p, "splitStyle"), (float) stored.splitStyle);
+        EXPECT_EQ (plain (p, "driveType"), (float) stored.driveType);
+        EXPECT_EQ (plain (p, "stereoType"), (float) stored.stereoType);
+    }
+}
 
 TEST (ProgramList, NamesAndNumbers)
 {
