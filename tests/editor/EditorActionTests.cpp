@@ -222,6 +222,11 @@ const Interaction interactions[] {
           auto& slider = s.editor.crossoverSliders[0];
           slider.setValue (slider.getValueFromText ("low"), juce::sendNotificationSync);
           EXPECT_NEAR (s.value ("xover1"), 20.0f, 0.01f);
+
+          // A typed "nan" must not reach the crossover as a NaN.
+          auto& third = s.editor.crossoverSliders[2];
+          third.setValue (third.getValueFromText ("nan"), juce::sendNotificationSync);
+          EXPECT_NEAR (s.value ("xover3"), 20.0f, 0.01f);
       } },
 
     { "BOnAFreshInstance",
@@ -309,7 +314,9 @@ TEST (CrossoverText, ReadsTypedFrequencies)
         const char* text;
         double hz;
     } cases[] { { "1.5k", 1500.0 }, { "1.5 KHZ", 1500.0 }, { "1.5 khz", 1500.0 }, { "250", 250.0 },
-                { "250 Hz", 250.0 }, { "  -3e2", -300.0 }, { "kHz", 0.0 }, { "", 0.0 } };
+                { "250 Hz", 250.0 }, { "  -3e2", -300.0 }, { ".5k", 500.0 }, { "kHz", 0.0 }, { "", 0.0 },
+                // Words the framework's reader would turn into NaN or infinity.
+                { "nan", 0.0 }, { "-NaN kHz", 0.0 }, { "inf", 0.0 }, { "+Infinity", 0.0 } };
 
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ (TKLumarisAudioProcessorEditor::crossoverTextValue (c.text), c.hz) << c.text;
