@@ -54,6 +54,10 @@ public:
         float dcBlockOut[2] {};
         std::vector<float> midHistory;
         size_t midWritePos = 0;
+        // Whole oversampled samples that bring this path's fractional latency
+        // up to the plug-in latency, so it lines up with the dry copies.
+        juce::AudioBuffer<float> latencyMakeup;
+        int latencyMakeupPos = 0;
     };
 
     TKLumarisAudioProcessor();
@@ -164,6 +168,14 @@ public:
 
 private:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    // Engine helpers
+    void preparePipeline (Pipeline&, int band, int path, double hostRate);
+    void setPipelineTargets (Pipeline&, int band);
+    void shapeOversampled (Pipeline&, juce::dsp::AudioBlock<float>& block);
+    void makeUpLatency (Pipeline&, juce::dsp::AudioBlock<float>& block);
+    void finishChunk (float* const* channels, int numSamples);
+    void pushScope (const juce::AudioBuffer<float>& buffer);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TKLumarisAudioProcessor)
 };

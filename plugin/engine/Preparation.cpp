@@ -1,0 +1,156 @@
+#include "../core/PluginProcessor.h"
+#include "EngineMaths.h"
+
+using namespace tklumaris::engine;
+
+namespace
+{
+constexpr int maxDelaySamples = 1024;
+constexpr double bandRampSeconds = 0.005;
+constexpr double crossoverRampSeconds = 0.015;
+
+void startRamp (TKLumarisAudioProcessor::Ramp& ramp, double rate, double seconds, float value)
+{
+    ramp.reset (rate, seconds);
+    ramp.setCurrentAndTargetValue (value);
+}
+
+/** The oversampler's own integer-latency compensation is a first-order allpass
+    whose phase lags the whole-sample dry copies above a few kHz, so it stays
+    off: each path makes up its fractional latency with whole samples at the
+    oversampled rate instead. */
+std::unique_ptr<juce::dsp::Oversampling<float>> makeOversampler (int path)
+{
+    return std::make_unique<juce::dsp::Oversampling<float>> (
+        2, (size_t) (2 + path), juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, false);
+}
+
+/** Oversampled samples that bring a path's latency up to the plug-in latency. */
+int makeupSamples (const juce::dsp::Oversampling<float>& oversampler, int pluginLatency)
+{
+    const auto factor = (float) oversampler.getOversamplingFactor();
+    return juce::roundToInt (((float) pluginLatency - oversampler.getLatencyInSamples()) * factor);
+}
+} // namespace
+
+void TKLumarisAudioProcessor::prepareToPlay (double sr, int block)
+{
+    sampleRate.store (sr);
+    maxBlockSize = juce::jmax (1, block);
+    scopeFifo.reset();
+    synchroniseControls();
+
+    dryBuffer.setSize (2, maxBlockSize);
+    splitBuffer.setSize (2, maxBlockSize);
+
+    // Every path and dry copy lands on the next whole sample after the slowest
+    // path's latency; the 8x path has the same first stages as the 4x one plus
+    // a third, so it is the slowest.
+    float slowestPath = 0.0f;
+
+    for (int b = 0; b < numBands; ++b)
+    {
+        bandBuffers[(size_t) b].setSize (2, maxBlockSize);
+        bandDryBuffers[(size_t) b].setSize (2, maxBlockSize);
+
+        for (int p = 0; p < numPaths; ++p)
+        {
+            auto& pipeline = pipelines[(size_t) b][(size_t) p];
+            preparePipeline (pipeline, b, p, sr);
+            slowestPath = juce::jmax (slowestPath, pipeline.oversampler->getLatencyInSamples());
+        }
+    }
+
+    maxLatency = (int) std::ceil (slowestPath);
+    const juce::dsp::ProcessSpec spec { sr, (juce::uint32) maxBlockSize, 2 };
+
+    for (int b = 0; b < numBands; ++b)
+    {
+        auto& bandDelay = bandDryDelays[(size_t) b];
+        bandDelay.setMaximumDelayInSamples (maxDelaySamples);
+        bandDelay.prepare (spec);
+        bandDelay.setDelay ((float) maxLatency);
+        bandDelay.reset();
+
+        for (auto& pipeline : pipelines[(size_t) b])
+        {
+            const auto makeup = makeupSamples (*pipeline.oversampler, maxLatency);
+            pipeline.latencyMakeup.setSize (2, makeup);
+            pipeline.latencyMakeup.clear();
+            pipeline.latencyMakeupPos = 0;
+
+            const auto factor = (float) pipeline.oversampler->getOversamplingFactor();
+            const auto pathLatency = pipeline.oversampler->getLatencyInSamples() + (float) makeup / factor;
+            pipeline.alignDelay.prepare (spec);
+            pipeline.alignDelay.setDelay ((float) maxLatency - pathLatency);
+            pipeline.alignDelay.reset();
+        }
+    }
+
+    dryDelay.prepare (spec);
+    dryDelay.setDelay ((float) maxLatency);
+    dryDelay.reset();
+
+    setLatencySamples (maxLatency);
+
+    std::fill (&crossoverState[0][0][0], &crossoverState[0][0][0] + maxCrossoverStages * numCrossovers * 2, 0.0f);
+    dryMeanSquare = 0.0f;
+    wetMeanSquare = 0.0f;
+
+    const auto splitStyle = choiceIndex (rawSplitStyle->load(), 3);
+
+    for (size_t k = 0; k < (size_t) numCrossovers; ++k)
+    {
+        startRamp (crossoverFrequency[k], sr, crossoverRampSeconds, rawXover[k]->load());
+        startRamp (crossoverOrder[k], sr, crossoverRampSeconds,
+                   rawSlope[k]->load() + 1.0f + (float) splitStyleExtraStages[splitStyle]);
+    }
+
+    bool anySolo = false;
+    for (auto& refs : bandRefs)
+        anySolo = anySolo || solos ((int) refs.rawMuteSolo->load());
+
+    for (size_t b = 0; b < (size_t) numBands; ++b)
+        startRamp (bandAudibility[b], sr, bandRampSeconds, audibility ((int) bandRefs[b].rawMuteSolo->load(), anySolo));
+
+    startRamp (inputGain, sr, bandRampSeconds, gainFromDecibels (rawInput->load()));
+    startRamp (outputGain, sr, bandRampSeconds, gainFromDecibels (rawOutput->load()));
+    startRamp (mixAmount, sr, bandRampSeconds, rawMix->load() * 0.01f);
+    startRamp (hqBlend, sr, bandRampSeconds, rawHq->load());
+    startRamp (bypassBlend, sr, bandRampSeconds, rawBypass->load());
+    autoGainValue.setCurrentAndTargetValue (1.0f);
+}
+
+void TKLumarisAudioProcessor::preparePipeline (Pipeline& pipeline, int band, int path, double hostRate)
+{
+    pipeline.oversampler = makeOversampler (path);
+    pipeline.oversampler->initProcessing ((size_t) maxBlockSize);
+    pipeline.oversampler->reset();
+
+    pipeline.workBuffer.setSize (2, maxBlockSize);
+
+    const auto rate = hostRate * (double) pipeline.oversampler->getOversamplingFactor();
+    pipeline.midHistory.assign ((size_t) std::ceil (rate * 0.012) + 1, 0.0f);
+    pipeline.midWritePos = 0;
+
+    for (auto* state : { pipeline.fastEnvelope, pipeline.slowEnvelope, pipeline.diffuseLowpass,
+                         pipeline.dcBlockIn, pipeline.dcBlockOut })
+        state[0] = state[1] = 0.0f;
+
+    const auto& refs = bandRefs[(size_t) band];
+    const auto driveType = (int) refs.rawDriveType->load();
+    const auto stereoType = (int) refs.rawStereoType->load();
+    const auto bypassed = isOn (refs.rawBandBypass->load());
+
+    startRamp (pipeline.driveRamp, rate, bandRampSeconds, refs.rawValues[0]->load());
+    startRamp (pipeline.punchRamp, rate, bandRampSeconds, refs.rawValues[1]->load());
+    startRamp (pipeline.stereoRamp, rate, bandRampSeconds, refs.rawValues[2]->load());
+    startRamp (pipeline.diffuseRamp, rate, bandRampSeconds, refs.rawValues[3]->load());
+    startRamp (pipeline.bandGainRamp, rate, bandRampSeconds, gainFromDecibels (refs.rawValues[4]->load()));
+    startRamp (pipeline.bandMixRamp, rate, bandRampSeconds, bypassed ? 0.0f : refs.rawValues[5]->load());
+    startRamp (pipeline.softWeight, rate, bandRampSeconds, driveType == 0 ? 1.0f : 0.0f);
+    startRamp (pipeline.warmWeight, rate, bandRampSeconds, driveType == 1 ? 1.0f : 0.0f);
+    startRamp (pipeline.hardWeight, rate, bandRampSeconds, driveType == 2 ? 1.0f : 0.0f);
+    startRamp (pipeline.haasWeight, rate, bandRampSeconds, stereoType == 1 ? 1.0f : 0.0f);
+    startRamp (pipeline.spreadWeight, rate, bandRampSeconds, stereoType == 2 ? 1.0f : 0.0f);
+}

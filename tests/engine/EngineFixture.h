@@ -1,0 +1,121 @@
+#pragma once
+
+#include "core/PluginProcessor.h"
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
+
+/** A prepared processor, driven the way a host drives it: parameters set with
+    setValueNotifyingHost in their own units, audio in host blocks. */
+struct EngineRig
+{
+    explicit EngineRig (double initialRate = 48000.0, int blockSize = 512)
+    {
+        prepare (initialRate, blockSize);
+    }
+
+    void prepare (double newRate, int blockSize)
+    {
+        rate = newRate;
+        processor->prepareToPlay (rate, blockSize);
+    }
+
+    void set (const juce::String& id, float value)
+    {
+        auto* parameter = processor->parameters.getParameter (id);
+        jassert (parameter != nullptr);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    }
+
+    int latency() const { return processor->getLatencySamples(); }
+
+    /** Processes the buffer in place in host blocks of the given length; the
+        hook runs before each block with the block's start sample. */
+    void render (juce::AudioBuffer<float>& buffer, int hostBlock, bool bypassed = false,
+                 const std::function<void (int)>& beforeBlock = {})
+    {
+        juce::MidiBuffer midi;
+
+        for (int start = 0; start < buffer.getNumSamples(); start += hostBlock)
+        {
+            if (beforeBlock)
+                beforeBlock (start);
+
+            const auto n = std::min (hostBlock, buffer.getNumSamples() - start);
+            juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, n);
+
+            if (bypassed)
+                processor->processBlockBypassed (view, midi);
+            else
+                processor->processBlock (view, midi);
+        }
+    }
+
+    std::unique_ptr<TKLumarisAudioProcessor> processor = std::make_unique<TKLumarisAudioProcessor>();
+    double rate = 48000.0;
+};
+
+namespace signals
+{
+inline juce::AudioBuffer<float> sine (double frequency, double rate, int length, float left = 0.5f, float right = 0.5f)
+{
+    juce::AudioBuffer<float> buffer (2, length);
+    for (int i = 0; i < length; ++i)
+    {
+        const auto s = (float) std::sin (juce::MathConstants<double>::twoPi * frequency * i / rate);
+        buffer.setSample (0, i, left * s);
+        buffer.setSample (1, i, right * s);
+    }
+    return buffer;
+}
+
+inline juce::AudioBuffer<float> noise (int length, float amplitude = 0.5f, juce::int64 seed = 1)
+{
+    juce::Random random (seed);
+    juce::AudioBuffer<float> buffer (2, length);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < length; ++i)
+            buffer.setSample (ch, i, amplitude * (2.0f * random.nextFloat() - 1.0f));
+    return buffer;
+}
+
+/** RMS of samples [start, end) of one channel, in dB. */
+inline double rmsDecibels (const float* samples, int start, int end)
+{
+    double sum = 0.0;
+    for (int i = start; i < end; ++i)
+        sum += (double) samples[i] * samples[i];
+    return 10.0 * std::log10 (sum / (end - start) + 1.0e-30);
+}
+
+/** Level of one frequency in samples [start, end), in dB relative to a full-scale sine. */
+inline double toneDecibels (const float* samples, int start, int end, double frequency, double rate)
+{
+    double re = 0.0, im = 0.0;
+    for (int i = start; i < end; ++i)
+    {
+        const auto phase = juce::MathConstants<double>::twoPi * frequency * i / rate;
+        // A Hann window keeps the fundamental's skirt away from its harmonics.
+        const auto window = 0.5 - 0.5 * std::cos (juce::MathConstants<double>::twoPi * (i - start) / (end - start));
+        re += window * samples[i] * std::cos (phase);
+        im += window * samples[i] * std::sin (phase);
+    }
+    const auto amplitude = 4.0 * std::sqrt (re * re + im * im) / (end - start);
+    return 20.0 * std::log10 (amplitude + 1.0e-30);
+}
+
+/** Largest difference between out[i] and in[i - delay] over both channels. */
+inline float delayedDifference (const juce::AudioBuffer<float>& out, const juce::AudioBuffer<float>& in, int delay)
+{
+    float worst = 0.0f;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < out.getNumSamples(); ++i)
+        {
+            const auto expected = i >= delay ? in.getSample (ch, i - delay) : 0.0f;
+            worst = std::max (worst, std::abs (out.getSample (ch, i) - expected));
+        }
+    return worst;
+}
+} // namespace signals
