@@ -54,10 +54,7 @@ inline std::vector<float> noise (float peak, int count, juce::int64 seed = 7)
 
     return samples;
 }
-} // namespace lumaris::test
 
-namespace lumaris::test
-{
 /** Largest difference of the red, green and blue channels. */
 inline int channelDistance (juce::Colour a, juce::Colour b)
 {

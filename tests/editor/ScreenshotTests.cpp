@@ -3,8 +3,6 @@
 #include "editor/PaintGeometry.h"
 #include "editor/Palette.h"
 
-#include <functional>
-
 using namespace lumaris::test;
 namespace geo = tklumaris::geometry;
 
