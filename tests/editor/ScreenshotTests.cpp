@@ -65,7 +65,9 @@ protected:
 
     void save() const
     {
-        const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile ("screenshots");
+        // Beside the test executable, in the build folder, for a person to look at.
+        const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                                .getParentDirectory().getChildFile ("screenshots");
         folder.createDirectory();
         const auto file = folder.getChildFile (juce::String (GetParam().name) + ".png");
         file.deleteFile();

@@ -150,7 +150,9 @@ juce::Image runHostUntil (juce::AudioPluginInstance& plugin,
 
 void save (const juce::Image& image, const juce::String& name)
 {
-    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile ("screenshots");
+    // Beside the test executable, in the build folder, for a person to look at.
+    const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                            .getParentDirectory().getChildFile ("screenshots");
     folder.createDirectory();
     const auto file = folder.getChildFile (name + ".png");
     file.deleteFile();
