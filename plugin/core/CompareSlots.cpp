@@ -12,28 +12,50 @@ namespace
     audio as NaN and be saved again.  It falls back to the parameter's default;
     finite values are limited to the range here, before the framework narrows
     them to float. */
-void makeValuesPlayable (juce::ValueTree& snapshot, juce::AudioProcessorValueTreeState& parameters)
+void makeValuePlayable (juce::ValueTree& child, juce::AudioProcessorValueTreeState& parameters)
 {
     static const juce::Identifier idKey ("id");
     static const juce::Identifier valueKey ("value");
 
-    for (auto child : snapshot)
+    const auto* stored = child.getPropertyPointer (valueKey);
+    auto* parameter = parameters.getParameter (child.getProperty (idKey).toString());
+
+    if (stored == nullptr || parameter == nullptr)
+        return;
+
+    const auto& range = parameter->getNormalisableRange();
+    const auto value = static_cast<double> (*stored);
+    const auto playable = std::isfinite (value)
+                            ? juce::jlimit ((double) range.start, (double) range.end, value)
+                            : (double) parameter->convertFrom0to1 (parameter->getDefaultValue());
+
+    if (playable != value || ! std::isfinite (value))
+        child.setProperty (valueKey, playable, nullptr);
+}
+
+/** A fresh copy of a snapshot as the parameter state may take it: our own root
+    type (the parameter state writes it into every later save, and a foreign one
+    would make the next restore reject the project), the root's properties, and
+    only the "PARAM" children with playable values.  The framework binds a
+    parameter to any child carrying its id, whatever the child's type, while a
+    save drops a "COMPARE" child; other children would make a value play that
+    the next save loses. */
+juce::ValueTree playableSnapshot (const juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters)
+{
+    juce::ValueTree snapshot (tklumaris::stateTreeType);
+    snapshot.copyPropertiesFrom (state, nullptr);
+
+    for (const auto& child : state)
     {
-        const auto* stored = child.getPropertyPointer (valueKey);
-        auto* parameter = parameters.getParameter (child.getProperty (idKey).toString());
-
-        if (stored == nullptr || parameter == nullptr)
-            continue;
-
-        const auto& range = parameter->getNormalisableRange();
-        const auto value = static_cast<double> (*stored);
-        const auto playable = std::isfinite (value)
-                                ? juce::jlimit ((double) range.start, (double) range.end, value)
-                                : (double) parameter->convertFrom0to1 (parameter->getDefaultValue());
-
-        if (playable != value || ! std::isfinite (value))
-            child.setProperty (valueKey, playable, nullptr);
+        if (child.hasType ("PARAM"))
+        {
+            auto copy = child.createCopy();
+            makeValuePlayable (copy, parameters);
+            snapshot.appendChild (copy, nullptr);
+        }
     }
+
+    return snapshot;
 }
 } // namespace
 
@@ -48,9 +70,7 @@ void TKLumarisAudioProcessor::restoreParameters (const juce::ValueTree& state)
     const juce::ScopeGuard endLoading { [this] { loadingPreset.store (false); } };
     pendingMask.store (0);
 
-    auto snapshot = tklumaris::copyAsStateTree (state);
-    makeValuesPlayable (snapshot, parameters);
-    parameters.replaceState (snapshot);
+    parameters.replaceState (playableSnapshot (state, parameters));
 
     // The snapshot's macro values may disagree with its bands; the bands win.
     syncMacros();

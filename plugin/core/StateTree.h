@@ -15,9 +15,7 @@ inline bool isStateTreeType (const juce::String& type)
 }
 
 /** A deep copy of a snapshot whose root always carries our exact type, whatever
-    case or type the source had: the parameter state writes its root type into
-    every later save, and a foreign one there would make the next restore reject
-    the whole project. */
+    letter case the source had. */
 inline juce::ValueTree copyAsStateTree (const juce::ValueTree& source)
 {
     juce::ValueTree copy (stateTreeType);

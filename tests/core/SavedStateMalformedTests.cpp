@@ -120,6 +120,23 @@ std::vector<MalformedCase> malformedCases()
     cases.push_back ({ "RepeatedAttribute", withText ([] (juce::String t) { return t.replace (R"("drive1" value="33.0")", R"("drive1" value="33.0" value="80")"); }),
                        Outcome::restored, restoredDrive });
 
+    // Only "PARAM" children carry values: a child of another type naming a
+    // parameter would play its value while the next save drops it.
+    cases.push_back ({ "SnapshotChildOfAnotherType",
+                       withText ([] (juce::String t)
+                       {
+                           const juce::String mix (R"(<PARAM id="mix" value="50.0"/>)");
+                           const auto inSlotA = t.lastIndexOf (mix);
+                           return t.replaceSection (inSlotA, mix.length(), R"(<COMPARE id="mix" value="50.0"/>)")
+                               .replace (R"(usingB="0")", R"(usingB="1")");
+                       }),
+                       Outcome::restored,
+                       [] (Processor& p)
+                       {
+                           p.selectCompare (false);
+                           EXPECT_FLOAT_EQ (live (p, "mix"), 100.0f);
+                       } });
+
     // Non-finite numbers fall back to the parameter's default, in the restored
     // parameters and in a slot switched to later; huge finite ones are limited.
     cases.push_back ({ "NonFiniteValuesRestoreAsDefaults",

@@ -10,7 +10,7 @@ namespace
 using namespace lumaris::state;
 using Processor = TKLumarisAudioProcessor;
 
-constexpr int numInputs = 1500;
+constexpr int numInputs = 4000;
 constexpr juce::int64 fuzzSeed = 0x4c756d61726973;
 
 std::string textOf (const juce::MemoryBlock& block)
@@ -136,7 +136,11 @@ void mutateBytes (juce::Random& random, juce::MemoryBlock& block)
         }
         default:
             for (int i = random.nextInt (64); --i >= 0;)
-                block.append (&bytes[random.nextInt ((int) block.getSize())], 1);
+            {
+                // Copied out first: appending may move the block.
+                const auto junk = static_cast<const juce::uint8*> (block.getData())[random.nextInt ((int) block.getSize())];
+                block.append (&junk, 1);
+            }
             break;
     }
 }
