@@ -29,7 +29,7 @@ void makeValuePlayable (juce::ValueTree& child, juce::AudioProcessorValueTreeSta
                             ? juce::jlimit ((double) range.start, (double) range.end, value)
                             : (double) parameter->convertFrom0to1 (parameter->getDefaultValue());
 
-    if (playable != value || ! std::isfinite (value))
+    if (playable != value) // also true for NaN
         child.setProperty (valueKey, playable, nullptr);
 }
 
