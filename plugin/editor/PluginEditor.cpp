@@ -4,7 +4,6 @@
 #include "../core/ParameterIds.h"
 #include "Palette.h"
 
-
 namespace
 {
 const juce::String groupTooltip { "Group control: moves all four bands toward the chosen average, preserving their ordering." };
