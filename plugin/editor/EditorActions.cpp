@@ -35,21 +35,8 @@ void TKLumarisAudioProcessorEditor::selectCompareSlot (bool useB)
 
 void TKLumarisAudioProcessorEditor::copyAToB()
 {
-    {
-        const juce::ScopedLock lock (processorRef.stateLock);
-        const auto bActive = processorRef.usingB.load();
-
-        // While A is active the live parameters are A; while B is active the stored
-        // A snapshot is, unless it was never taken.
-        if (! bActive || ! processorRef.slotA.isValid())
-            processorRef.slotA = processorRef.parameters.copyState();
-
-        processorRef.slotB = processorRef.slotA.createCopy();
-
-        if (bActive)
-            processorRef.restoreParameters (processorRef.slotB);
-    }
-
+    // The processor takes its state lock for the copy.
+    processorRef.copyAToB();
     repaint();
 }
 

@@ -5,27 +5,9 @@
 #include <atomic>
 #include <thread>
 
-#include <dlfcn.h>
 
 namespace
 {
-/** Every DAW installs its own X error handler.  Without one, Xlib's default
-    handler ends the process at the first harmless error, such as a query for a
-    window-manager property that a bare Xvfb has never created. */
-void installHostXErrorHandler()
-{
-    using ErrorHandler = int (*) (void*, void*);
-    using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
-
-    static void* const x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_GLOBAL);
-
-    if (x11 == nullptr)
-        return;
-
-    if (auto* setHandler = reinterpret_cast<SetErrorHandler> (dlsym (x11, "XSetErrorHandler")))
-        setHandler ([] (void*, void*) { return 0; });
-}
-
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 256;
 
@@ -79,7 +61,7 @@ private:
 
 TEST (HostEditorSanitized, OpensAndClosesRepeatedlyWhileTheHostAutomates)
 {
-    installHostXErrorHandler();
+    lumaris::host::installHostXErrorHandler();
 
     juce::String error;
     auto plugin = lumaris::host::loadPlugin (lumaris::host::builtBundle(), sampleRate, blockSize, error);

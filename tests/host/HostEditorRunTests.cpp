@@ -22,11 +22,7 @@ public:
         if (! xlib.open ("libX11.so.6"))
             return;
 
-        // As every DAW does: without a handler of the host's own, Xlib ends the
-        // process at the first harmless error, such as a window-manager property
-        // that a bare X server has never created.
-        if (auto* setErrorHandler = (SetErrorHandler) xlib.getFunction ("XSetErrorHandler"))
-            setErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+        lumaris::host::installHostXErrorHandler();
 
         openDisplay = (OpenDisplay) xlib.getFunction ("XOpenDisplay");
         closeDisplay = (CloseDisplay) xlib.getFunction ("XCloseDisplay");
@@ -68,7 +64,6 @@ public:
     }
 
 private:
-    using SetErrorHandler = XErrorHandler (*) (XErrorHandler);
     using OpenDisplay = Display* (*) (const char*);
     using CloseDisplay = int (*) (Display*);
     using GetImage = XImage* (*) (Display*, Drawable, int, int, unsigned int, unsigned int, unsigned long, int);

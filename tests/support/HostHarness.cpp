@@ -1,5 +1,7 @@
 #include "HostHarness.h"
 
+#include <dlfcn.h>
+
 namespace lumaris::host
 {
 juce::File builtBundle()
@@ -62,6 +64,22 @@ void refreshHostValues (juce::AudioPluginInstance& plugin)
     plugin.getStateInformation (state);
     plugin.setStateInformation (state.getData(), (int) state.getSize());
     pumpMessages (50);
+}
+
+void installHostXErrorHandler()
+{
+    using ErrorHandler = int (*) (void*, void*);
+    using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
+
+    // Opened at run time, as the framework itself does, so hosts need no link
+    // dependency on Xlib.
+    static void* const x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_GLOBAL);
+
+    if (x11 == nullptr)
+        return;
+
+    if (auto* setHandler = reinterpret_cast<SetErrorHandler> (dlsym (x11, "XSetErrorHandler")))
+        setHandler ([] (void*, void*) { return 0; });
 }
 
 juce::String describe (juce::AudioPluginInstance& plugin)

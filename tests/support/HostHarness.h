@@ -33,6 +33,12 @@ void processBlock (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& 
     re-reads every value and asks the host to refresh.  This does exactly that. */
 void refreshHostValues (juce::AudioPluginInstance& plugin);
 
+/** Every DAW installs its own X error handler.  Without one, Xlib's default
+    handler ends the process at the first harmless error, such as a query for a
+    window-manager property that a bare Xvfb has never created.  Call before a
+    plug-in window goes on screen. */
+void installHostXErrorHandler();
+
 /** The one-line summary the set-up command prints. */
 juce::String describe (juce::AudioPluginInstance& plugin);
 } // namespace lumaris::host
