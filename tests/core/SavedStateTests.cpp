@@ -237,4 +237,24 @@ TEST_P (SavedStateRestore, Restores)
 std::string caseName (const ::testing::TestParamInfo<RestoreCase>& testCase) { return testCase.param.name; }
 
 INSTANTIATE_TEST_SUITE_P (Documents, SavedStateRestore, ::testing::ValuesIn (restoreCases), caseName);
+
+TEST (SavedStateRestoreParked, ChangesParkedBeforeARestoreAreDropped)
+{
+    Processor source;
+    set (source, "drive1", 33.0f);
+    const auto saved = save (source);
+
+    Processor p;
+    p.applyingChange.store (true); // as if another thread were deriving
+    set (p, "drive", 80.0f);
+    p.applyingChange.store (false);
+    ASSERT_NE (p.pendingMask.load(), 0u);
+
+    restore (p, saved);
+    p.synchroniseControls();
+
+    EXPECT_EQ (p.pendingMask.load(), 0u);
+    EXPECT_FLOAT_EQ (live (p, "drive1"), 33.0f);
+    EXPECT_FLOAT_EQ (live (p, "drive"), 33.0f / 4.0f);
+}
 } // namespace
