@@ -1,13 +1,17 @@
-#include "core/PluginProcessor.h"
+#include "ReferenceEngine.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <map>
 #include <utility>
 #include <vector>
 
-// Renders noise through processBlock and reports the realtime factor (seconds
-// of audio per second of processing) and the cost of one stereo sample.
-//   lumaris_engine_bench --benchmark_counters_tabular=true
+// Renders noise through the engine and through the plain reference engine and
+// reports, for each, the realtime factor (seconds of audio per second of
+// processing) and the cost of one stereo sample; a table at the end sets the
+// two side by side.
+//   lumaris_engine_bench --benchmark_min_time=1
 namespace
 {
 using Settings = std::vector<std::pair<juce::String, float>>;
@@ -35,17 +39,23 @@ Settings heavySettings()
     return s;
 }
 
-void renderEngine (benchmark::State& state, double rate, bool heavy)
+enum class Engine { optimised, reference };
+
+void render (benchmark::State& state, double rate, bool heavy, Engine engine)
 {
     const auto blockSize = (int) state.range (0);
     TKLumarisAudioProcessor processor;
+    ReferenceEngine reference (processor);
 
     if (heavy)
         for (auto& [id, value] : heavySettings())
             if (auto* parameter = processor.parameters.getParameter (id))
                 parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 
-    processor.prepareToPlay (rate, blockSize);
+    if (engine == Engine::optimised)
+        processor.prepareToPlay (rate, blockSize);
+    else
+        reference.prepare (rate, blockSize);
 
     juce::Random random (1);
     juce::AudioBuffer<float> noise (2, blockSize), buffer (2, blockSize);
@@ -57,27 +67,65 @@ void renderEngine (benchmark::State& state, double rate, bool heavy)
     for (auto _ : state)
     {
         buffer.makeCopyOf (noise, true);
-        processor.processBlock (buffer, midi);
+        if (engine == Engine::optimised)
+            processor.processBlock (buffer, midi);
+        else
+            reference.process (buffer, false);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
 
     const auto samples = (double) state.iterations() * blockSize;
     state.counters["realtime"] = benchmark::Counter (samples / rate, benchmark::Counter::kIsRate);
-    state.counters["ns/sample"] = benchmark::Counter (samples * 1.0e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_sample"] = benchmark::Counter (samples * 1.0e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+
+/** Keeps every run's realtime factor for the closing table. */
+class TableReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns (const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns (runs);
+        for (auto& run : runs)
+            if (run.counters.count ("realtime") != 0)
+                realtime[run.benchmark_name()] = run.counters.at ("realtime").value;
+    }
+
+    void printComparison() const
+    {
+        std::printf ("\n%-28s %14s %14s %8s\n", "configuration", "engine (x rt)", "reference", "ratio");
+        for (auto& [name, factor] : realtime)
+        {
+            if (name.rfind ("engine/", 0) != 0)
+                continue;
+
+            const auto configuration = name.substr (7);
+            const auto plain = realtime.find ("reference/" + configuration);
+            if (plain == realtime.end())
+                continue;
+
+            std::printf ("%-28s %14.2f %14.2f %8.1f\n", configuration.c_str(), factor, plain->second, factor / plain->second);
+        }
+    }
+
+private:
+    std::map<std::string, double> realtime;
+};
 
 void registerAll()
 {
-    for (auto heavy : { false, true })
-        for (auto rate : { 44100.0, 48000.0, 96000.0 })
-        {
-            const auto name = juce::String (heavy ? "heavy" : "default") + "/" + juce::String ((int) rate) + "Hz";
-            benchmark::RegisterBenchmark (name.toRawUTF8(), renderEngine, rate, heavy)
-                ->Arg (32)
-                ->Arg (512)
-                ->ArgName ("block")
-                ->Unit (benchmark::kMicrosecond);
-        }
+    for (auto engine : { Engine::optimised, Engine::reference })
+        for (auto heavy : { false, true })
+            for (auto rate : { 44100.0, 48000.0, 96000.0 })
+            {
+                const auto name = juce::String (engine == Engine::optimised ? "engine/" : "reference/")
+                                + (heavy ? "heavy/" : "default/") + juce::String ((int) rate) + "Hz";
+                benchmark::RegisterBenchmark (name.toRawUTF8(), render, rate, heavy, engine)
+                    ->Arg (32)
+                    ->Arg (512)
+                    ->ArgName ("block")
+                    ->Unit (benchmark::kMicrosecond);
+            }
 }
 } // namespace
 
@@ -86,7 +134,10 @@ int main (int argc, char** argv)
     juce::ScopedJuceInitialiser_GUI juce;
     registerAll();
     benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+
+    TableReporter reporter;
+    benchmark::RunSpecifiedBenchmarks (&reporter);
+    reporter.printComparison();
     benchmark::Shutdown();
     return 0;
 }

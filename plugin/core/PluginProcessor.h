@@ -54,11 +54,10 @@ public:
         float dcBlockOut[2] {};
         std::vector<float> midHistory;
         size_t midWritePos = 0;
-        // Whole oversampled samples that bring this path's fractional latency
-        // up to the plug-in latency, so it lines up with the dry copies.
-        juce::AudioBuffer<float> latencyMakeup;
-        int latencyMakeupPos = 0;
     };
+
+    /** Working memory of the oversampled paths, all bands side by side (engine/LaneKernels.h). */
+    struct LaneKernels;
 
     TKLumarisAudioProcessor();
     ~TKLumarisAudioProcessor() override;
@@ -108,7 +107,7 @@ public:
     // Engine stages, run on the audio thread
     void process (juce::AudioBuffer<float>& buffer, bool bypassed);
     void splitBands (int numSamples);
-    void processBand (int band, int numSamples);
+    void processBands (int numSamples);
 
     //==============================================================================
     juce::AudioProcessorValueTreeState parameters;
@@ -165,15 +164,15 @@ public:
     std::atomic<double> sampleRate { 48000.0 };
     juce::AbstractFifo scopeFifo { scopeSize };
     float scopeBuffer[scopeSize] {};
+    // Shared rather than unique so that it can be destroyed where its type is incomplete.
+    std::shared_ptr<LaneKernels> laneKernels;
 
 private:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
     // Engine helpers
     void preparePipeline (Pipeline&, int band, int path, double hostRate);
-    void setPipelineTargets (Pipeline&, int band);
-    void shapeOversampled (Pipeline&, juce::dsp::AudioBlock<float>& block);
-    void makeUpLatency (Pipeline&, juce::dsp::AudioBlock<float>& block);
+    void prepareLaneKernels();
     void finishChunk (float* const* channels, int numSamples);
     void pushScope (const juce::AudioBuffer<float>& buffer);
 

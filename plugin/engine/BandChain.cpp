@@ -1,68 +1,55 @@
-#include "../core/PluginProcessor.h"
+#include "LaneKernels.h"
 #include "EngineMaths.h"
 
 using namespace tklumaris::engine;
 
 namespace
 {
-// Envelope times of the punch detector: a fast follower for transients and a
-// slow one for the body of the sound.
-constexpr float fastAttack = 0.00045f, fastRelease = 0.026f;
-constexpr float slowAttack = 0.012f, slowRelease = 0.14f;
+using Kernels = TKLumarisAudioProcessor::LaneKernels;
 
-float follow (float envelope, float level, float attack, float release)
-{
-    const auto e = envelope < level ? attack : release;
-    return e * envelope + (1.0f - e) * level;
-}
-} // namespace
+int bandOf (int lane) { return lane % TKLumarisAudioProcessor::numBands; }
+int channelOf (int lane) { return lane / TKLumarisAudioProcessor::numBands; }
 
-void TKLumarisAudioProcessor::processBand (int band, int numSamples)
+void delayDryBand (TKLumarisAudioProcessor& processor, int band, int numSamples)
 {
-    auto& dry = bandDryBuffers[(size_t) band];
-    auto& dryLine = bandDryDelays[(size_t) band];
+    auto& dry = processor.bandDryBuffers[(size_t) band];
+    auto& line = processor.bandDryDelays[(size_t) band];
 
     for (int ch = 0; ch < 2; ++ch)
     {
-        dry.copyFrom (ch, 0, bandBuffers[(size_t) band], ch, 0, numSamples);
+        dry.copyFrom (ch, 0, processor.bandBuffers[(size_t) band], ch, 0, numSamples);
         auto* samples = dry.getWritePointer (ch);
 
         for (int i = 0; i < numSamples; ++i)
         {
-            dryLine.pushSample (ch, samples[i]);
-            samples[i] = dryLine.popSample (ch);
-        }
-    }
-
-    for (auto& pipeline : pipelines[(size_t) band])
-    {
-        for (int ch = 0; ch < 2; ++ch)
-            pipeline.workBuffer.copyFrom (ch, 0, bandBuffers[(size_t) band], ch, 0, numSamples);
-
-        setPipelineTargets (pipeline, band);
-
-        auto work = juce::dsp::AudioBlock<float> (pipeline.workBuffer).getSubBlock (0, (size_t) numSamples);
-        auto oversampled = pipeline.oversampler->processSamplesUp (work);
-        shapeOversampled (pipeline, oversampled);
-        makeUpLatency (pipeline, oversampled);
-        pipeline.oversampler->processSamplesDown (work);
-
-        for (int ch = 0; ch < 2; ++ch)
-        {
-            auto* samples = pipeline.workBuffer.getWritePointer (ch);
-
-            for (int i = 0; i < numSamples; ++i)
-            {
-                pipeline.alignDelay.pushSample (ch, samples[i]);
-                samples[i] = pipeline.alignDelay.popSample (ch);
-            }
+            line.pushSample (ch, samples[i]);
+            samples[i] = line.popSample (ch);
         }
     }
 }
 
-void TKLumarisAudioProcessor::setPipelineTargets (Pipeline& pipeline, int band)
+void alignPath (TKLumarisAudioProcessor::Pipeline& pipeline, int numSamples)
 {
-    const auto& refs = bandRefs[(size_t) band];
+    // Every path already lands on the plug-in latency; the delay only has work
+    // to do should a design ever leave a path short of it.
+    if (pipeline.alignDelay.getDelay() == 0.0f)
+        return;
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        auto* samples = pipeline.workBuffer.getWritePointer (ch);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            pipeline.alignDelay.pushSample (ch, samples[i]);
+            samples[i] = pipeline.alignDelay.popSample (ch);
+        }
+    }
+}
+
+void setPipelineTargets (TKLumarisAudioProcessor& processor, TKLumarisAudioProcessor::Pipeline& pipeline, int band)
+{
+    const auto& refs = processor.bandRefs[(size_t) band];
     const auto driveType = (int) refs.rawDriveType->load();
     const auto stereoType = (int) refs.rawStereoType->load();
     const auto silenced = isOn (refs.rawBandBypass->load()) || (int) refs.rawMuteSolo->load() == listen;
@@ -80,123 +67,84 @@ void TKLumarisAudioProcessor::setPipelineTargets (Pipeline& pipeline, int band)
     pipeline.spreadWeight.setTargetValue (stereoType == 2 ? 1.0f : 0.0f);
 }
 
-// The per-sample chain at the oversampled rate: stereo stage, then per channel
-// punch, diffusion, the drive curves, a DC blocker on what the drive added,
-// band gain and band mix.  Each path leaves the wet difference (processed
-// band minus the band as it came in) so that the dry copy carries the rest.
-void TKLumarisAudioProcessor::shapeOversampled (Pipeline& p, juce::dsp::AudioBlock<float>& block)
+// Whole oversampled samples that bring the path's fractional latency up to the
+// plug-in latency, so that it lines up with the dry copies.
+void makeUpLatency (Kernels::Path& p, Frame* frames, int numFrames)
 {
-    const auto length = block.getNumSamples();
+    const auto length = p.makeup.size();
     if (length == 0)
         return;
 
-    const auto rate = (float) sampleRate.load() * (float) p.oversampler->getOversamplingFactor();
-    const auto pole = dcBlockerPole (rate);
-    const float attack[2] { onePoleCoefficient (fastAttack, rate), onePoleCoefficient (slowAttack, rate) };
-    const float release[2] { onePoleCoefficient (fastRelease, rate), onePoleCoefficient (slowRelease, rate) };
-    const auto haasTap = (size_t) (rate * 0.007f);
-    const auto shortSpreadTap = (size_t) (rate * 0.0013f);
-    const auto longSpreadTap = (size_t) (rate * 0.0037f);
-    const auto historyLength = p.midHistory.size();
-
-    auto tap = [&] (size_t delay) { return p.midHistory[(p.midWritePos + historyLength - delay) % historyLength]; };
-
-    DriveShape shape;
-    float shapeDrive = 0.0f, diffusion = 0.0f, diffusionFor = 0.0f;
-    bool coefficientsReady = false;
-
-    float* channels[2] { block.getChannelPointer (0), block.getChannelPointer (1) };
-
-    for (size_t i = 0; i < length; ++i)
+    auto pos = p.makeupPos;
+    for (int i = 0; i < numFrames; ++i)
     {
-        const auto drive = p.driveRamp.getNextValue();
-        const auto punch = p.punchRamp.getNextValue() * 0.01f;
-        const auto stereo = p.stereoRamp.getNextValue() * 0.01f;
-        const auto diffuse = p.diffuseRamp.getNextValue() * 0.01f;
-        const auto bandGain = p.bandGainRamp.getNextValue();
-        const auto bandMix = p.bandMixRamp.getNextValue() * 0.01f;
-        const auto soft = p.softWeight.getNextValue();
-        const auto warm = p.warmWeight.getNextValue();
-        const auto hard = p.hardWeight.getNextValue();
-        const auto haas = p.haasWeight.getNextValue();
-        const auto spread = p.spreadWeight.getNextValue();
-
-        const float in[2] { channels[0][i], channels[1][i] };
-        const auto mid = (in[0] + in[1]) * 0.5f;
-        p.midHistory[p.midWritePos] = mid;
-        const auto delayed = haas * tap (haasTap) + spread * 0.5f * (tap (shortSpreadTap) - tap (longSpreadTap));
-        p.midWritePos = (p.midWritePos + 1) % historyLength;
-
-        const auto side = (in[0] - in[1]) * 0.5f;
-        const auto shapedSide = side * stereo + std::max (stereo - 1.0f, 0.0f) * 0.5f * delayed;
-        const float shaped[2] { mid + shapedSide, mid - shapedSide };
-
-        if (! coefficientsReady || drive != shapeDrive)
-        {
-            shape = makeDriveShape (drive);
-            shapeDrive = drive;
-        }
-
-        if (! coefficientsReady || diffuse != diffusionFor)
-        {
-            diffusion = diffusionCoefficient (diffuse, rate);
-            diffusionFor = diffuse;
-        }
-
-        coefficientsReady = true;
-
-        for (int ch = 0; ch < 2; ++ch)
-        {
-            auto x = shaped[ch];
-
-            const auto level = std::abs (x);
-            p.fastEnvelope[ch] = follow (p.fastEnvelope[ch], level, attack[0], release[0]);
-            p.slowEnvelope[ch] = follow (p.slowEnvelope[ch], level, attack[1], release[1]);
-            x *= punchGain (p.fastEnvelope[ch], p.slowEnvelope[ch], punch);
-
-            auto& lowpass = p.diffuseLowpass[ch];
-            lowpass = lowpass + (x - lowpass) * diffusion;
-            if (diffuse > 0.0f)
-                x += diffusionAddition (lowpass, diffuse);
-
-            auto y = 0.0f;
-            if (soft != 0.0f)
-                y += soft * softCurve (x, shape);
-            if (warm != 0.0f)
-                y += warm * warmCurve (x, shape);
-            if (hard != 0.0f)
-                y += hard * hardCurve (x, shape);
-
-            const auto added = y - x;
-            const auto blocked = added - p.dcBlockIn[ch] + pole * p.dcBlockOut[ch];
-            p.dcBlockIn[ch] = added;
-            p.dcBlockOut[ch] = blocked;
-
-            channels[ch][i] = ((x + blocked) * bandGain - in[ch]) * bandMix;
-        }
+        std::swap (p.makeup[pos], frames[i]);
+        pos = pos + 1 == length ? 0 : pos + 1;
     }
+    p.makeupPos = pos;
 }
+} // namespace
 
-void TKLumarisAudioProcessor::makeUpLatency (Pipeline& p, juce::dsp::AudioBlock<float>& block)
+void TKLumarisAudioProcessor::processBands (int numSamples)
 {
-    const auto length = p.latencyMakeup.getNumSamples();
-    if (length == 0)
-        return;
+    for (int b = 0; b < numBands; ++b)
+        delayDryBand (*this, b, numSamples);
 
-    auto pos = p.latencyMakeupPos;
+    auto& kernels = *laneKernels;
 
-    for (int ch = 0; ch < 2; ++ch)
+    for (int p = 0; p < numPaths; ++p)
     {
-        auto* ring = p.latencyMakeup.getWritePointer (ch);
-        auto* samples = block.getChannelPointer ((size_t) ch);
-        pos = p.latencyMakeupPos;
+        auto& path = kernels.paths[(size_t) p];
 
-        for (size_t i = 0; i < block.getNumSamples(); ++i)
+        for (int b = 0; b < numBands; ++b)
+            setPipelineTargets (*this, pipelines[(size_t) b][(size_t) p], b);
+
+        for (int start = 0; start < numSamples; start += Kernels::piece)
         {
-            std::swap (ring[pos], samples[i]);
-            pos = pos + 1 == length ? 0 : pos + 1;
-        }
-    }
+            const auto n = std::min (Kernels::piece, numSamples - start);
 
-    p.latencyMakeupPos = pos;
+            for (int l = 0; l < laneCount; ++l)
+            {
+                const auto* band = bandBuffers[(size_t) bandOf (l)].getReadPointer (channelOf (l), start);
+                for (int i = 0; i < n; ++i)
+                    kernels.input[(size_t) i].lane[l] = band[i];
+            }
+
+            auto* from = kernels.input.data();
+            auto* to = kernels.ping.data();
+            auto length = n;
+
+            for (auto& stage : path.stages)
+            {
+                stage.up (from, to, length);
+                length *= 2;
+                from = to;
+                to = (to == kernels.ping.data()) ? kernels.pong.data() : kernels.ping.data();
+            }
+
+            auto* oversampled = from;
+            shapeLanes (*this, p, oversampled, length);
+            makeUpLatency (path, oversampled, length);
+
+            for (auto stage = path.stages.rbegin(); stage != path.stages.rend(); ++stage)
+            {
+                length /= 2;
+                auto* target = length == n ? kernels.input.data() : to;
+                stage->down (from, target, length);
+                to = from;
+                from = target;
+            }
+
+            for (int l = 0; l < laneCount; ++l)
+            {
+                auto* work = pipelines[(size_t) bandOf (l)][(size_t) p].workBuffer.getWritePointer (channelOf (l), start);
+                for (int i = 0; i < n; ++i)
+                    work[i] = from[i].lane[l];
+            }
+        }
+
+        for (int b = 0; b < numBands; ++b)
+            alignPath (pipelines[(size_t) b][(size_t) p], numSamples);
+    }
 }
+

@@ -68,11 +68,10 @@ void TKLumarisAudioProcessor::process (juce::AudioBuffer<float>& buffer, bool by
         for (auto& refs : bandRefs)
             anySolo = anySolo || solos ((int) refs.rawMuteSolo->load());
 
-        for (int b = 0; b < numBands; ++b)
-        {
-            processBand (b, n);
-            bandAudibility[(size_t) b].setTargetValue (audibility ((int) bandRefs[(size_t) b].rawMuteSolo->load(), anySolo));
-        }
+        processBands (n);
+
+        for (size_t b = 0; b < (size_t) numBands; ++b)
+            bandAudibility[b].setTargetValue (audibility ((int) bandRefs[b].rawMuteSolo->load(), anySolo));
 
         finishChunk (chunk, n);
     }

@@ -105,6 +105,26 @@ inline DriveShape makeDriveShape (float drivePercent) noexcept
     return shape;
 }
 
+/** tanh as a rational function, within a few parts in 10^7 of the library's,
+    and without branches, so that loops over lanes vectorise.  The odd and
+    even polynomials are the minimax fit that Eigen uses for float. */
+inline float fastTanh (float x) noexcept
+{
+    const auto c = juce::jlimit (-7.90531110763549805f, 7.90531110763549805f, x);
+    const auto x2 = c * c;
+    auto p = x2 * -2.76076847742355e-16f + 2.00018790482477e-13f;
+    p = x2 * p + -8.60467152213735e-11f;
+    p = x2 * p + 5.12229709037114e-08f;
+    p = x2 * p + 1.48572235717979e-05f;
+    p = x2 * p + 6.37261928875436e-04f;
+    p = x2 * p + 4.89352455891786e-03f;
+    p = c * p;
+    auto q = x2 * 1.19825839466702e-06f + 1.18534705686654e-04f;
+    q = x2 * q + 2.26843463243900e-03f;
+    q = x2 * q + 4.89352518554385e-03f;
+    return p / q;
+}
+
 inline float softCurve (float x, const DriveShape& s) noexcept
 {
     return x + (std::tanh (s.gain * x) * s.makeup - x) * s.amount;

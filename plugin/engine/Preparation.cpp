@@ -1,5 +1,4 @@
-#include "../core/PluginProcessor.h"
-#include "EngineMaths.h"
+#include "LaneKernels.h"
 
 using namespace tklumaris::engine;
 
@@ -75,10 +74,6 @@ void TKLumarisAudioProcessor::prepareToPlay (double sr, int block)
         for (auto& pipeline : pipelines[(size_t) b])
         {
             const auto makeup = makeupSamples (*pipeline.oversampler, maxLatency);
-            pipeline.latencyMakeup.setSize (2, makeup);
-            pipeline.latencyMakeup.clear();
-            pipeline.latencyMakeupPos = 0;
-
             const auto factor = (float) pipeline.oversampler->getOversamplingFactor();
             const auto pathLatency = pipeline.oversampler->getLatencyInSamples() + (float) makeup / factor;
             pipeline.alignDelay.prepare (spec);
@@ -86,6 +81,8 @@ void TKLumarisAudioProcessor::prepareToPlay (double sr, int block)
             pipeline.alignDelay.reset();
         }
     }
+
+    prepareLaneKernels();
 
     dryDelay.prepare (spec);
     dryDelay.setDelay ((float) maxLatency);
@@ -119,6 +116,30 @@ void TKLumarisAudioProcessor::prepareToPlay (double sr, int block)
     startRamp (hqBlend, sr, bandRampSeconds, rawHq->load());
     startRamp (bypassBlend, sr, bandRampSeconds, rawBypass->load());
     autoGainValue.setCurrentAndTargetValue (1.0f);
+}
+
+void TKLumarisAudioProcessor::prepareLaneKernels()
+{
+    laneKernels = std::make_shared<LaneKernels>();
+    auto& kernels = *laneKernels;
+
+    for (size_t p = 0; p < (size_t) numPaths; ++p)
+    {
+        auto& path = kernels.paths[p];
+        const auto& oversampler = *pipelines[0][p].oversampler;
+        path.factor = (int) oversampler.getOversamplingFactor();
+        path.stages.resize (p + 2);
+
+        for (size_t s = 0; s < path.stages.size(); ++s)
+            path.stages[s].prepare (tklumaris::engine::maximumQualityStage ((int) s), LaneKernels::piece << s);
+
+        path.makeup.assign ((size_t) makeupSamples (oversampler, maxLatency), {});
+        path.makeupPos = 0;
+    }
+
+    kernels.input.resize (LaneKernels::piece);
+    kernels.ping.resize ((size_t) LaneKernels::piece * 8);
+    kernels.pong.resize ((size_t) LaneKernels::piece * 8);
 }
 
 void TKLumarisAudioProcessor::preparePipeline (Pipeline& pipeline, int band, int path, double hostRate)

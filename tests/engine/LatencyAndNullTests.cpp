@@ -1,4 +1,5 @@
 #include "EngineFixture.h"
+#include "engine/LaneKernels.h"
 
 #include <gtest/gtest.h>
 
@@ -27,13 +28,11 @@ TEST (EngineLatency, FiguresFollowTheOversamplersDesign)
     EXPECT_FLOAT_EQ (designedLatency (3, true), (float) pluginLatency);
 
     EngineRig rig;
+    EXPECT_EQ (rig.processor->laneKernels->paths[0].makeup.size(), 22u); // (65 - 59.5) x 4
+    EXPECT_EQ (rig.processor->laneKernels->paths[1].makeup.size(), 6u);  // (65 - 64.25) x 8
     for (auto& band : rig.processor->pipelines)
-    {
-        EXPECT_EQ (band[0].latencyMakeup.getNumSamples(), 22); // (65 - 59.5) x 4
-        EXPECT_EQ (band[1].latencyMakeup.getNumSamples(), 6);  // (65 - 64.25) x 8
         for (auto& path : band)
             EXPECT_FLOAT_EQ (path.alignDelay.getDelay(), 0.0f);
-    }
 }
 
 TEST (EngineLatency, SameAtEveryRateAndBlockSizeAndAfterRepreparing)

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <vector>
+
+namespace tklumaris::engine
+{
+/** Eight signals side by side: the left channels of the four bands, then their
+    right channels.  Loops over the lanes of a frame are what the compiler turns
+    into vector instructions. */
+constexpr int laneCount = 8;
+
+struct alignas (32) Frame
+{
+    float lane[laneCount];
+};
+
+/** Transition widths and stopband levels of one stage's two filters. */
+struct HalfBandSettings
+{
+    float transitionUp, stopbandUp, transitionDown, stopbandDown;
+};
+
+/** The settings JUCE's oversampler gives its stage `index` (0 = the one at the
+    host rate) for equiripple half-band filters at maximum quality. */
+HalfBandSettings maximumQualityStage (int index);
+
+/** One 2x stage of the oversampler, with the same equiripple half-band designs
+    that JUCE's oversampler builds for the same settings, run as a polyphase
+    filter on eight signals at once.  A half-band filter has every other tap at
+    zero and is symmetric, so each output takes only a quarter of the taps. */
+class HalfBandStage
+{
+public:
+    /** Designs the up- and down-sampling filters; sized for blocks of up to
+        maxInputFrames frames at the lower rate. */
+    void prepare (const HalfBandSettings&, int maxInputFrames);
+    void reset();
+
+    /** numFrames frames in, 2 x numFrames out. */
+    void up (const Frame* input, Frame* output, int numFrames);
+
+    /** 2 x numFrames frames in, numFrames out. */
+    void down (const Frame* input, Frame* output, int numFrames);
+
+    /** Latency of both filters at this stage's higher rate, in its samples. */
+    float latency() const { return 0.5f * (float) (upDesign.size() + downDesign.size() - 2); }
+
+    std::vector<float> upDesign, downDesign;
+
+private:
+    /** The non-zero taps of one design: a coefficient for each symmetric pair of
+        past inputs, and the centre tap. */
+    struct Taps
+    {
+        std::vector<float> coefficient;
+        std::vector<int> nearDelay, farDelay;
+        float centre = 0.0f;
+        int centreDelay = 0;
+        int history = 0;
+    };
+
+    static Taps makeTaps (const std::vector<float>& design);
+    static void keepHistory (std::vector<Frame>& line, int history, int numFrames);
+
+    Taps upTaps, downTaps;
+    int downOddDelay = 0;
+    std::vector<Frame> upLine, downEvenLine, downOddLine;
+};
+} // namespace tklumaris::engine

@@ -1,0 +1,265 @@
+#include "LaneKernels.h"
+#include "EngineMaths.h"
+
+using namespace tklumaris::engine;
+
+namespace
+{
+constexpr float fastAttack = 0.00045f, fastRelease = 0.026f;
+constexpr float slowAttack = 0.012f, slowRelease = 0.14f;
+
+using Kernels = TKLumarisAudioProcessor::LaneKernels;
+using Ramp = TKLumarisAudioProcessor::Ramp;
+constexpr int numBands = TKLumarisAudioProcessor::numBands;
+
+void setBand (Frame& frame, int band, float value)
+{
+    frame.lane[band] = value;
+    frame.lane[band + numBands] = value;
+}
+
+/** Lays out one band's ramp over the next frames.  A settled ramp keeps the
+    frames it filled before; a moving one is stepped exactly as it would be
+    sample by sample.  Returns whether anything changed. */
+bool fillControl (Kernels::Controls& controls, int control, int band, Ramp& ramp, int numFrames)
+{
+    auto& settled = controls.settled[control][band];
+    auto* frames = controls.value[control];
+
+    if (! ramp.isSmoothing())
+    {
+        const auto value = ramp.getTargetValue();
+        if (settled && controls.settledAt[control][band] == value)
+            return false;
+
+        for (int i = 0; i < Kernels::controlSpan; ++i)
+            setBand (frames[i], band, value);
+
+        settled = true;
+        controls.settledAt[control][band] = value;
+        controls.nonZero[control][band] = value != 0.0f;
+        return true;
+    }
+
+    bool nonZero = false;
+    for (int i = 0; i < numFrames; ++i)
+    {
+        const auto value = ramp.getNextValue();
+        setBand (frames[i], band, value);
+        nonZero = nonZero || value != 0.0f;
+    }
+
+    settled = false;
+    controls.nonZero[control][band] = nonZero;
+    return true;
+}
+
+bool anyBand (const Kernels::Controls& controls, int control)
+{
+    for (int b = 0; b < numBands; ++b)
+        if (controls.nonZero[control][b])
+            return true;
+    return false;
+}
+
+void layOutControls (TKLumarisAudioProcessor& processor, int path, int numFrames, float rate)
+{
+    auto& kernels = *processor.laneKernels;
+    auto& controls = kernels.paths[(size_t) path].controls;
+
+    for (int b = 0; b < numBands; ++b)
+    {
+        auto& p = processor.pipelines[(size_t) b][(size_t) path];
+        Ramp* ramps[Kernels::numControls] { &p.driveRamp, &p.punchRamp, &p.stereoRamp, &p.diffuseRamp,
+                                            &p.bandGainRamp, &p.bandMixRamp, &p.softWeight, &p.warmWeight,
+                                            &p.hardWeight, &p.haasWeight, &p.spreadWeight };
+        bool changed[Kernels::numControls];
+        for (int c = 0; c < Kernels::numControls; ++c)
+            changed[c] = fillControl (controls, c, b, *ramps[c], numFrames);
+
+        // The drive and diffusion coefficients are pure functions of their
+        // controls, so they are worked out again only where a control moved.
+        if (changed[Kernels::drive])
+        {
+            const auto span = controls.settled[Kernels::drive][b] ? Kernels::controlSpan : numFrames;
+            auto& cache = kernels.driveCache[(size_t) b];
+            for (int i = 0; i < span; ++i)
+            {
+                const auto drive = controls.value[Kernels::drive][i].lane[b];
+                if (drive != cache.drive || ! cache.valid)
+                    cache = { makeDriveShape (drive), drive, true };
+
+                setBand (controls.driveAmount[i], b, cache.shape.amount);
+                setBand (controls.driveGain[i], b, cache.shape.gain);
+                setBand (controls.driveMakeup[i], b, cache.shape.makeup);
+                setBand (controls.driveBias[i], b, cache.shape.bias);
+                setBand (controls.driveBiasTanh[i], b, cache.shape.biasTanh);
+            }
+        }
+
+        if (changed[Kernels::diffuse])
+        {
+            const auto span = controls.settled[Kernels::diffuse][b] ? Kernels::controlSpan : numFrames;
+            for (int i = 0; i < span; ++i)
+                setBand (controls.diffusion[i], b, diffusionCoefficient (controls.value[Kernels::diffuse][i].lane[b] * 0.01f, rate));
+        }
+    }
+}
+
+} // namespace
+
+// The per-sample chain at the oversampled rate, all four bands and both
+// channels at once: stereo stage, then punch, diffusion, the drive curves, a
+// DC blocker on what the drive added, band gain and band mix.  Each lane leaves
+// the wet difference (processed band minus the band as it came in) so that
+// the dry copy carries the rest.
+void tklumaris::engine::shapeLanes (TKLumarisAudioProcessor& processor, int path, Frame* frames, int numFrames)
+{
+    auto& kernels = *processor.laneKernels;
+    auto& pipelines = processor.pipelines;
+    auto& controls = kernels.paths[(size_t) path].controls;
+    const auto rate = (float) processor.sampleRate.load() * (float) kernels.paths[(size_t) path].factor;
+    const auto pole = dcBlockerPole (rate);
+    const auto fastUp = onePoleCoefficient (fastAttack, rate), fastDown = onePoleCoefficient (fastRelease, rate);
+    const auto slowUp = onePoleCoefficient (slowAttack, rate), slowDown = onePoleCoefficient (slowRelease, rate);
+    const auto haasTap = (size_t) (rate * 0.007f);
+    const auto shortSpreadTap = (size_t) (rate * 0.0013f);
+    const auto longSpreadTap = (size_t) (rate * 0.0037f);
+
+    float* history[numBands];
+    for (int b = 0; b < numBands; ++b)
+        history[b] = pipelines[(size_t) b][(size_t) path].midHistory.data();
+    const auto historyLength = pipelines[0][(size_t) path].midHistory.size();
+    auto writePos = pipelines[0][(size_t) path].midWritePos;
+    auto tapIndex = [&] (size_t delay) { return writePos >= delay ? writePos - delay : writePos + historyLength - delay; };
+
+    Frame fast, slow, lowpass, blockIn, blockOut;
+    for (int l = 0; l < laneCount; ++l)
+    {
+        const auto& p = pipelines[(size_t) (l % numBands)][(size_t) path];
+        const auto ch = l / numBands;
+        fast.lane[l] = p.fastEnvelope[ch];
+        slow.lane[l] = p.slowEnvelope[ch];
+        lowpass.lane[l] = p.diffuseLowpass[ch];
+        blockIn.lane[l] = p.dcBlockIn[ch];
+        blockOut.lane[l] = p.dcBlockOut[ch];
+    }
+
+    for (int first = 0; first < numFrames; first += Kernels::controlSpan)
+    {
+        const auto span = std::min (Kernels::controlSpan, numFrames - first);
+        layOutControls (processor, path, span, rate);
+
+        const auto driven = anyBand (controls, Kernels::drive);
+        const auto diffused = anyBand (controls, Kernels::diffuse);
+
+        for (int i = 0; i < span; ++i)
+        {
+            auto& frame = frames[first + i];
+            const auto in = frame;
+            const auto& stereoControl = controls.value[Kernels::stereo][i];
+            const auto& haas = controls.value[Kernels::haas][i];
+            const auto& spread = controls.value[Kernels::spread][i];
+
+            const auto haasAt = tapIndex (haasTap), shortAt = tapIndex (shortSpreadTap), longAt = tapIndex (longSpreadTap);
+            float x[laneCount];
+
+            for (int b = 0; b < numBands; ++b)
+            {
+                auto* h = history[b];
+                const auto mid = (in.lane[b] + in.lane[b + numBands]) * 0.5f;
+                h[writePos] = mid;
+                const auto delayed = haas.lane[b] * h[haasAt] + spread.lane[b] * 0.5f * (h[shortAt] - h[longAt]);
+                const auto side = (in.lane[b] - in.lane[b + numBands]) * 0.5f;
+                const auto s = stereoControl.lane[b] * 0.01f;
+                const auto shapedSide = side * s + std::max (s - 1.0f, 0.0f) * 0.5f * delayed;
+                x[b] = mid + shapedSide;
+                x[b + numBands] = mid - shapedSide;
+            }
+
+            writePos = writePos + 1 == historyLength ? 0 : writePos + 1;
+
+            const auto& punch = controls.value[Kernels::punch][i];
+            const auto& beta = controls.diffusion[i];
+
+            for (int l = 0; l < laneCount; ++l)
+            {
+                const auto level = std::abs (x[l]);
+                const auto fe = fast.lane[l] < level ? fastUp : fastDown;
+                fast.lane[l] = fe * fast.lane[l] + (1.0f - fe) * level;
+                const auto se = slow.lane[l] < level ? slowUp : slowDown;
+                slow.lane[l] = se * slow.lane[l] + (1.0f - se) * level;
+                const auto t = juce::jlimit (0.0f, 1.0f, (fast.lane[l] - slow.lane[l]) / (slow.lane[l] + 0.0001f));
+                x[l] *= juce::jlimit (0.35f, 2.35f, 1.0f + t * (punch.lane[l] * 0.01f) * 1.35f);
+                lowpass.lane[l] = lowpass.lane[l] + (x[l] - lowpass.lane[l]) * beta.lane[l];
+            }
+
+            if (diffused)
+            {
+                const auto& diffuse = controls.value[Kernels::diffuse][i];
+                for (int l = 0; l < laneCount; ++l)
+                {
+                    const auto df = diffuse.lane[l] * 0.01f;
+                    const auto q = 1.0f + 3.0f * df;
+                    const auto added = (fastTanh (q * lowpass.lane[l]) / std::sqrt (q) - lowpass.lane[l]) * 0.6f * df;
+                    x[l] = df > 0.0f ? x[l] + added : x[l];
+                }
+            }
+
+            const auto& softW = controls.value[Kernels::soft][i];
+            const auto& warmW = controls.value[Kernels::warm][i];
+            const auto& hardW = controls.value[Kernels::hard][i];
+            float y[laneCount];
+
+            if (driven)
+            {
+                const auto& d = controls.driveAmount[i];
+                const auto& gain = controls.driveGain[i];
+                const auto& k = controls.driveMakeup[i];
+                const auto& bias = controls.driveBias[i];
+                const auto& biasTanh = controls.driveBiasTanh[i];
+
+                for (int l = 0; l < laneCount; ++l)
+                {
+                    const auto u = gain.lane[l] * x[l];
+                    const auto soft = x[l] + (fastTanh (u) * k.lane[l] - x[l]) * d.lane[l];
+                    const auto warm = x[l] + ((fastTanh (bias.lane[l] + u) - biasTanh.lane[l]) * k.lane[l] - x[l]) * d.lane[l];
+                    const auto v = juce::jlimit (-1.0f, 1.0f, u);
+                    const auto hard = x[l] + (1.5f * (v - v * v * v / 3.0f) * k.lane[l] - x[l]) * d.lane[l];
+                    y[l] = softW.lane[l] * soft + warmW.lane[l] * warm + hardW.lane[l] * hard;
+                }
+            }
+            else
+            {
+                for (int l = 0; l < laneCount; ++l)
+                    y[l] = softW.lane[l] * x[l] + warmW.lane[l] * x[l] + hardW.lane[l] * x[l];
+            }
+
+            const auto& bandGain = controls.value[Kernels::bandGain][i];
+            const auto& bandMix = controls.value[Kernels::bandMix][i];
+
+            for (int l = 0; l < laneCount; ++l)
+            {
+                const auto added = y[l] - x[l];
+                const auto blocked = added - blockIn.lane[l] + pole * blockOut.lane[l];
+                blockIn.lane[l] = added;
+                blockOut.lane[l] = blocked;
+                frame.lane[l] = ((x[l] + blocked) * bandGain.lane[l] - in.lane[l]) * (bandMix.lane[l] * 0.01f);
+            }
+        }
+    }
+
+    for (int l = 0; l < laneCount; ++l)
+    {
+        auto& p = pipelines[(size_t) (l % numBands)][(size_t) path];
+        const auto ch = l / numBands;
+        p.fastEnvelope[ch] = fast.lane[l];
+        p.slowEnvelope[ch] = slow.lane[l];
+        p.diffuseLowpass[ch] = lowpass.lane[l];
+        p.dcBlockIn[ch] = blockIn.lane[l];
+        p.dcBlockOut[ch] = blockOut.lane[l];
+    }
+
+    for (int b = 0; b < numBands; ++b)
+        pipelines[(size_t) b][(size_t) path].midWritePos = writePos;
+}
