@@ -110,7 +110,7 @@ inline DriveShape makeDriveShape (float drivePercent) noexcept
     even polynomials are the minimax fit that Eigen uses for float. */
 inline float fastTanh (float x) noexcept
 {
-    const auto c = juce::jlimit (-7.90531110763549805f, 7.90531110763549805f, x);
+    const auto c = std::max (-7.90531110763549805f, std::min (7.90531110763549805f, x));
     const auto x2 = c * c;
     auto p = x2 * -2.76076847742355e-16f + 2.00018790482477e-13f;
     p = x2 * p + -8.60467152213735e-11f;

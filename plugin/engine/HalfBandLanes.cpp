@@ -54,6 +54,7 @@ void HalfBandStage::prepare (const HalfBandSettings& settings, int maxInputFrame
     upLine.assign ((size_t) (upTaps.history + maxInputFrames), Frame {});
     downEvenLine.assign ((size_t) (downTaps.history + maxInputFrames), Frame {});
     downOddLine.assign ((size_t) (downOddDelay + maxInputFrames), Frame {});
+    sums.assign ((size_t) maxInputFrames, Frame {});
 }
 
 void HalfBandStage::reset()
@@ -67,39 +68,43 @@ void HalfBandStage::keepHistory (std::vector<Frame>& line, int history, int numF
     std::copy (line.begin() + numFrames, line.begin() + numFrames + history, line.begin());
 }
 
-void HalfBandStage::up (const Frame* input, Frame* output, int numFrames)
+namespace
+{
+/** sum[j] += c x (near[j] + far[j]) over whole runs of frames: one tap of the
+    convolution for every output of the block at once, which vectorises as a
+    plain stream whatever the number of lanes. */
+void addTapPair (float* sum, const Frame* near, const Frame* far, float c, int numFrames)
+{
+    const auto* a = near->lane;
+    const auto* b = far->lane;
+    for (int j = 0; j < numFrames * laneCount; ++j)
+        sum[j] += (a[j] + b[j]) * c;
+}
+} // namespace
+
+LUMARIS_VECTOR_CLONES void HalfBandStage::up (const Frame* input, Frame* output, int numFrames)
 {
     auto* line = upLine.data() + upTaps.history;
     for (int i = 0; i < numFrames; ++i)
         for (int l = 0; l < laneCount; ++l)
             line[i].lane[l] = 2.0f * input[i].lane[l];
 
-    const auto numTaps = upTaps.coefficient.size();
+    std::fill (sums.begin(), sums.begin() + numFrames, Frame {});
+    for (size_t t = 0; t < upTaps.coefficient.size(); ++t)
+        addTapPair (sums.data()->lane, line - upTaps.nearDelay[t], line - upTaps.farDelay[t], upTaps.coefficient[t], numFrames);
 
+    const auto* centre = line - upTaps.centreDelay;
     for (int i = 0; i < numFrames; ++i)
     {
-        Frame even {};
-        for (size_t t = 0; t < numTaps; ++t)
-        {
-            const auto c = upTaps.coefficient[t];
-            const auto& near = line[i - upTaps.nearDelay[t]];
-            const auto& far = line[i - upTaps.farDelay[t]];
-            for (int l = 0; l < laneCount; ++l)
-                even.lane[l] += (near.lane[l] + far.lane[l]) * c;
-        }
-
-        const auto& centre = line[i - upTaps.centreDelay];
-        auto& odd = output[2 * i + 1];
+        output[2 * i] = sums[(size_t) i];
         for (int l = 0; l < laneCount; ++l)
-            odd.lane[l] = centre.lane[l] * upTaps.centre;
-
-        output[2 * i] = even;
+            output[2 * i + 1].lane[l] = centre[i].lane[l] * upTaps.centre;
     }
 
     keepHistory (upLine, upTaps.history, numFrames);
 }
 
-void HalfBandStage::down (const Frame* input, Frame* output, int numFrames)
+LUMARIS_VECTOR_CLONES void HalfBandStage::down (const Frame* input, Frame* output, int numFrames)
 {
     auto* even = downEvenLine.data() + downTaps.history;
     auto* odd = downOddLine.data() + downOddDelay;
@@ -109,24 +114,14 @@ void HalfBandStage::down (const Frame* input, Frame* output, int numFrames)
         odd[i] = input[2 * i + 1];
     }
 
-    const auto numTaps = downTaps.coefficient.size();
+    std::fill (output, output + numFrames, Frame {});
+    for (size_t t = 0; t < downTaps.coefficient.size(); ++t)
+        addTapPair (output->lane, even - downTaps.nearDelay[t], even - downTaps.farDelay[t], downTaps.coefficient[t], numFrames);
 
+    const auto* centre = odd - downOddDelay;
     for (int i = 0; i < numFrames; ++i)
-    {
-        Frame sum {};
-        for (size_t t = 0; t < numTaps; ++t)
-        {
-            const auto c = downTaps.coefficient[t];
-            const auto& near = even[i - downTaps.nearDelay[t]];
-            const auto& far = even[i - downTaps.farDelay[t]];
-            for (int l = 0; l < laneCount; ++l)
-                sum.lane[l] += (near.lane[l] + far.lane[l]) * c;
-        }
-
-        const auto& centre = odd[i - downOddDelay];
         for (int l = 0; l < laneCount; ++l)
-            output[i].lane[l] = sum.lane[l] + centre.lane[l] * downTaps.centre;
-    }
+            output[i].lane[l] += centre[i].lane[l] * downTaps.centre;
 
     keepHistory (downEvenLine, downTaps.history, numFrames);
     keepHistory (downOddLine, downOddDelay, numFrames);

@@ -4,6 +4,15 @@
 
 #include <vector>
 
+/** The hot loops are built twice, for any x86-64 processor and for those with
+    AVX and FMA (eight lanes in one register), and the loader picks the build
+    that suits the processor it runs on. */
+#if defined (__GNUC__) && ! defined (__clang__) && defined (__x86_64__)
+ #define LUMARIS_VECTOR_CLONES __attribute__ ((target_clones ("fma", "default")))
+#else
+ #define LUMARIS_VECTOR_CLONES
+#endif
+
 namespace tklumaris::engine
 {
 /** Eight signals side by side: the left channels of the four bands, then their
@@ -66,6 +75,6 @@ private:
 
     Taps upTaps, downTaps;
     int downOddDelay = 0;
-    std::vector<Frame> upLine, downEvenLine, downOddLine;
+    std::vector<Frame> upLine, downEvenLine, downOddLine, sums;
 };
 } // namespace tklumaris::engine

@@ -1,3 +1,11 @@
+// The lane loops clamp with selects.  While floating-point traps count as side
+// effects GCC will not turn such a select into vector code; this engine never
+// enables traps, so it tells GCC so (before any inline function is seen, so
+// that everything inlined here is compiled alike).
+#if defined (__GNUC__) && ! defined (__clang__)
+ #pragma GCC optimize ("no-trapping-math")
+#endif
+
 #include "LaneKernels.h"
 #include "EngineMaths.h"
 
@@ -101,7 +109,11 @@ void layOutControls (TKLumarisAudioProcessor& processor, int path, int numFrames
         {
             const auto span = controls.settled[Kernels::diffuse][b] ? Kernels::controlSpan : numFrames;
             for (int i = 0; i < span; ++i)
-                setBand (controls.diffusion[i], b, diffusionCoefficient (controls.value[Kernels::diffuse][i].lane[b] * 0.01f, rate));
+            {
+                const auto diffuse = controls.value[Kernels::diffuse][i].lane[b] * 0.01f;
+                setBand (controls.diffusion[i], b, diffusionCoefficient (diffuse, rate));
+                setBand (controls.diffusionRoot[i], b, std::sqrt (1.0f + 3.0f * diffuse));
+            }
         }
     }
 }
@@ -113,7 +125,7 @@ void layOutControls (TKLumarisAudioProcessor& processor, int path, int numFrames
 // DC blocker on what the drive added, band gain and band mix.  Each lane leaves
 // the wet difference (processed band minus the band as it came in) so that
 // the dry copy carries the rest.
-void tklumaris::engine::shapeLanes (TKLumarisAudioProcessor& processor, int path, Frame* frames, int numFrames)
+LUMARIS_VECTOR_CLONES void tklumaris::engine::shapeLanes (TKLumarisAudioProcessor& processor, int path, Frame* frames, int numFrames)
 {
     auto& kernels = *processor.laneKernels;
     auto& pipelines = processor.pipelines;
@@ -197,11 +209,12 @@ void tklumaris::engine::shapeLanes (TKLumarisAudioProcessor& processor, int path
             if (diffused)
             {
                 const auto& diffuse = controls.value[Kernels::diffuse][i];
+                const auto& root = controls.diffusionRoot[i];
                 for (int l = 0; l < laneCount; ++l)
                 {
                     const auto df = diffuse.lane[l] * 0.01f;
                     const auto q = 1.0f + 3.0f * df;
-                    const auto added = (fastTanh (q * lowpass.lane[l]) / std::sqrt (q) - lowpass.lane[l]) * 0.6f * df;
+                    const auto added = (fastTanh (q * lowpass.lane[l]) / root.lane[l] - lowpass.lane[l]) * 0.6f * df;
                     x[l] = df > 0.0f ? x[l] + added : x[l];
                 }
             }
@@ -224,7 +237,7 @@ void tklumaris::engine::shapeLanes (TKLumarisAudioProcessor& processor, int path
                     const auto u = gain.lane[l] * x[l];
                     const auto soft = x[l] + (fastTanh (u) * k.lane[l] - x[l]) * d.lane[l];
                     const auto warm = x[l] + ((fastTanh (bias.lane[l] + u) - biasTanh.lane[l]) * k.lane[l] - x[l]) * d.lane[l];
-                    const auto v = juce::jlimit (-1.0f, 1.0f, u);
+                    const auto v = std::max (-1.0f, std::min (1.0f, u));
                     const auto hard = x[l] + (1.5f * (v - v * v * v / 3.0f) * k.lane[l] - x[l]) * d.lane[l];
                     y[l] = softW.lane[l] * soft + warmW.lane[l] * warm + hardW.lane[l] * hard;
                 }
