@@ -157,24 +157,25 @@ LUMARIS_VECTOR_CLONES void tklumaris::engine::shapeLanes (TKLumarisAudioProcesso
         blockOut.lane[l] = p.dcBlockOut[ch];
     }
 
+    // Three passes per span of frames: the recursive stages first (stereo
+    // stage, punch detector, diffusion lowpass), then the stateless curves,
+    // whose frames do not wait for each other, then the DC blocker and output.
+    Frame shaped[Kernels::controlSpan], lowpassed[Kernels::controlSpan], curved[Kernels::controlSpan];
+
     for (int first = 0; first < numFrames; first += Kernels::controlSpan)
     {
         const auto span = std::min (Kernels::controlSpan, numFrames - first);
         layOutControls (processor, path, span, rate);
-
-        const auto driven = anyBand (controls, Kernels::drive);
-        const auto diffused = anyBand (controls, Kernels::diffuse);
+        auto* block = frames + first;
 
         for (int i = 0; i < span; ++i)
         {
-            auto& frame = frames[first + i];
-            const auto in = frame;
+            const auto& in = block[i];
             const auto& stereoControl = controls.value[Kernels::stereo][i];
             const auto& haas = controls.value[Kernels::haas][i];
             const auto& spread = controls.value[Kernels::spread][i];
-
             const auto haasAt = tapIndex (haasTap), shortAt = tapIndex (shortSpreadTap), longAt = tapIndex (longSpreadTap);
-            float x[laneCount];
+            auto& x = shaped[i].lane;
 
             for (int b = 0; b < numBands; ++b)
             {
@@ -204,33 +205,42 @@ LUMARIS_VECTOR_CLONES void tklumaris::engine::shapeLanes (TKLumarisAudioProcesso
                 const auto t = juce::jlimit (0.0f, 1.0f, (fast.lane[l] - slow.lane[l]) / (slow.lane[l] + 0.0001f));
                 x[l] *= juce::jlimit (0.35f, 2.35f, 1.0f + t * (punch.lane[l] * 0.01f) * 1.35f);
                 lowpass.lane[l] = lowpass.lane[l] + (x[l] - lowpass.lane[l]) * beta.lane[l];
+                lowpassed[i].lane[l] = lowpass.lane[l];
             }
+        }
 
-            if (diffused)
+        if (anyBand (controls, Kernels::diffuse))
+        {
+            for (int i = 0; i < span; ++i)
             {
                 const auto& diffuse = controls.value[Kernels::diffuse][i];
                 const auto& root = controls.diffusionRoot[i];
+                auto& x = shaped[i].lane;
+                const auto& lp = lowpassed[i].lane;
+
                 for (int l = 0; l < laneCount; ++l)
                 {
                     const auto df = diffuse.lane[l] * 0.01f;
                     const auto q = 1.0f + 3.0f * df;
-                    const auto added = (fastTanh (q * lowpass.lane[l]) / root.lane[l] - lowpass.lane[l]) * 0.6f * df;
+                    const auto added = (fastTanh (q * lp[l]) / root.lane[l] - lp[l]) * 0.6f * df;
                     x[l] = df > 0.0f ? x[l] + added : x[l];
                 }
             }
+        }
 
-            const auto& softW = controls.value[Kernels::soft][i];
-            const auto& warmW = controls.value[Kernels::warm][i];
-            const auto& hardW = controls.value[Kernels::hard][i];
-            float y[laneCount];
-
-            if (driven)
+        if (anyBand (controls, Kernels::drive))
+        {
+            for (int i = 0; i < span; ++i)
             {
                 const auto& d = controls.driveAmount[i];
                 const auto& gain = controls.driveGain[i];
                 const auto& k = controls.driveMakeup[i];
                 const auto& bias = controls.driveBias[i];
                 const auto& biasTanh = controls.driveBiasTanh[i];
+                const auto& softW = controls.value[Kernels::soft][i];
+                const auto& warmW = controls.value[Kernels::warm][i];
+                const auto& hardW = controls.value[Kernels::hard][i];
+                const auto& x = shaped[i].lane;
 
                 for (int l = 0; l < laneCount; ++l)
                 {
@@ -239,17 +249,32 @@ LUMARIS_VECTOR_CLONES void tklumaris::engine::shapeLanes (TKLumarisAudioProcesso
                     const auto warm = x[l] + ((fastTanh (bias.lane[l] + u) - biasTanh.lane[l]) * k.lane[l] - x[l]) * d.lane[l];
                     const auto v = std::max (-1.0f, std::min (1.0f, u));
                     const auto hard = x[l] + (1.5f * (v - v * v * v / 3.0f) * k.lane[l] - x[l]) * d.lane[l];
-                    y[l] = softW.lane[l] * soft + warmW.lane[l] * warm + hardW.lane[l] * hard;
+                    curved[i].lane[l] = softW.lane[l] * soft + warmW.lane[l] * warm + hardW.lane[l] * hard;
                 }
             }
-            else
+        }
+        else
+        {
+            // Undriven, every curve is the signal itself.
+            for (int i = 0; i < span; ++i)
             {
-                for (int l = 0; l < laneCount; ++l)
-                    y[l] = softW.lane[l] * x[l] + warmW.lane[l] * x[l] + hardW.lane[l] * x[l];
-            }
+                const auto& softW = controls.value[Kernels::soft][i];
+                const auto& warmW = controls.value[Kernels::warm][i];
+                const auto& hardW = controls.value[Kernels::hard][i];
+                const auto& x = shaped[i].lane;
 
+                for (int l = 0; l < laneCount; ++l)
+                    curved[i].lane[l] = softW.lane[l] * x[l] + warmW.lane[l] * x[l] + hardW.lane[l] * x[l];
+            }
+        }
+
+        for (int i = 0; i < span; ++i)
+        {
             const auto& bandGain = controls.value[Kernels::bandGain][i];
             const auto& bandMix = controls.value[Kernels::bandMix][i];
+            const auto& x = shaped[i].lane;
+            const auto& y = curved[i].lane;
+            auto& out = block[i].lane;
 
             for (int l = 0; l < laneCount; ++l)
             {
@@ -257,7 +282,7 @@ LUMARIS_VECTOR_CLONES void tklumaris::engine::shapeLanes (TKLumarisAudioProcesso
                 const auto blocked = added - blockIn.lane[l] + pole * blockOut.lane[l];
                 blockIn.lane[l] = added;
                 blockOut.lane[l] = blocked;
-                frame.lane[l] = ((x[l] + blocked) * bandGain.lane[l] - in.lane[l]) * (bandMix.lane[l] * 0.01f);
+                out[l] = ((x[l] + blocked) * bandGain.lane[l] - out[l]) * (bandMix.lane[l] * 0.01f);
             }
         }
     }
