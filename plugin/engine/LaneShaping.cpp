@@ -161,6 +161,7 @@ LUMARIS_VECTOR_CLONES void tklumaris::engine::shapeLanes (TKLumarisAudioProcesso
     // stage, punch detector, diffusion lowpass), then the stateless curves,
     // whose frames do not wait for each other, then the DC blocker and output.
     Frame shaped[Kernels::controlSpan], lowpassed[Kernels::controlSpan], curved[Kernels::controlSpan];
+    Frame fastFollowed[Kernels::controlSpan], slowFollowed[Kernels::controlSpan];
 
     for (int first = 0; first < numFrames; first += Kernels::controlSpan)
     {
@@ -192,9 +193,6 @@ LUMARIS_VECTOR_CLONES void tklumaris::engine::shapeLanes (TKLumarisAudioProcesso
 
             writePos = writePos + 1 == historyLength ? 0 : writePos + 1;
 
-            const auto& punch = controls.value[Kernels::punch][i];
-            const auto& beta = controls.diffusion[i];
-
             for (int l = 0; l < laneCount; ++l)
             {
                 const auto level = std::abs (x[l]);
@@ -202,8 +200,34 @@ LUMARIS_VECTOR_CLONES void tklumaris::engine::shapeLanes (TKLumarisAudioProcesso
                 fast.lane[l] = fe * fast.lane[l] + (1.0f - fe) * level;
                 const auto se = slow.lane[l] < level ? slowUp : slowDown;
                 slow.lane[l] = se * slow.lane[l] + (1.0f - se) * level;
-                const auto t = juce::jlimit (0.0f, 1.0f, (fast.lane[l] - slow.lane[l]) / (slow.lane[l] + 0.0001f));
+                fastFollowed[i].lane[l] = fast.lane[l];
+                slowFollowed[i].lane[l] = slow.lane[l];
+            }
+        }
+
+        // The punch gain waits on a division; out of the envelopes' loop it no
+        // longer holds up the next frame.
+        for (int i = 0; i < span; ++i)
+        {
+            const auto& punch = controls.value[Kernels::punch][i];
+            const auto& fe = fastFollowed[i].lane;
+            const auto& se = slowFollowed[i].lane;
+            auto& x = shaped[i].lane;
+
+            for (int l = 0; l < laneCount; ++l)
+            {
+                const auto t = juce::jlimit (0.0f, 1.0f, (fe[l] - se[l]) / (se[l] + 0.0001f));
                 x[l] *= juce::jlimit (0.35f, 2.35f, 1.0f + t * (punch.lane[l] * 0.01f) * 1.35f);
+            }
+        }
+
+        for (int i = 0; i < span; ++i)
+        {
+            const auto& beta = controls.diffusion[i];
+            const auto& x = shaped[i].lane;
+
+            for (int l = 0; l < laneCount; ++l)
+            {
                 lowpass.lane[l] = lowpass.lane[l] + (x[l] - lowpass.lane[l]) * beta.lane[l];
                 lowpassed[i].lane[l] = lowpass.lane[l];
             }
