@@ -1,79 +1,139 @@
 #include "../core/PluginProcessor.h"
 #include "EngineMaths.h"
+#include "HalfBandLanes.h"
 
 using namespace tklumaris::engine;
+
+namespace
+{
+constexpr int numCrossovers = TKLumarisAudioProcessor::numCrossovers;
+constexpr int maxStages = TKLumarisAudioProcessor::maxCrossoverStages;
+
+/** One crossover's smoothed frequency and order, and the stage gain and the
+    two stage outputs they call for at the current sample. */
+struct CrossoverStep
+{
+    float usedFrequency = -1.0f, usedOrder = -1.0f;
+    float stageGain = 0.0f, blend = 0.0f;
+    int lowerStage = 1, upperStage = 1;
+
+    void advance (TKLumarisAudioProcessor::Ramp& orderRamp, TKLumarisAudioProcessor::Ramp& frequencyRamp,
+                  float highest, float rate)
+    {
+        const auto order = orderRamp.getNextValue();
+        const auto frequency = frequencyRamp.getNextValue();
+        const auto corner = frequency < 20.0f ? 20.0f : std::min (frequency, highest);
+
+        if (corner != usedFrequency || order != usedOrder)
+        {
+            stageGain = crossoverStageGain (corner, order, rate);
+            usedFrequency = corner;
+            usedOrder = order;
+        }
+
+        lowerStage = juce::jlimit (1, maxStages, (int) order);
+        blend = order - (float) lowerStage;
+        upperStage = std::min (lowerStage + 1, maxStages);
+    }
+};
+} // namespace
 
 // Three crossovers in series, each a cascade of identical one-pole low-passes:
 // crossover k takes its low band out of what it receives and hands the rest
 // on, so the four bands always add up to the input.  All twenty stages run at
 // every sample; the (gliding, fractional) order only picks and blends two
 // adjacent stage outputs, so slope changes never jump.
-void TKLumarisAudioProcessor::splitBands (int numSamples)
+//
+// The three crossovers and two channels run side by side in six lanes, each
+// crossover one sample behind the one below it, whose remainder it takes from
+// the previous step.  A lane with no sample at a step runs with a stage gain of
+// 0, which leaves its states untouched.
+LUMARIS_VECTOR_CLONES void TKLumarisAudioProcessor::splitBands (int numSamples)
 {
     const auto rate = (float) sampleRate.load();
     const auto highest = highestCrossoverFrequency (rate);
     const auto targets = limitCrossoverFrequencies (rawXover[0]->load(), rawXover[1]->load(), rawXover[2]->load(), rate);
     const auto splitStyle = rawSplitStyle->load();
 
-    for (int k = 0; k < numCrossovers; ++k)
+    for (size_t k = 0; k < (size_t) numCrossovers; ++k)
     {
-        auto& band = bandBuffers[(size_t) k];
-        auto& orderRamp = crossoverOrder[(size_t) k];
-        auto& frequencyRamp = crossoverFrequency[(size_t) k];
+        crossoverOrder[k].setTargetValue ((float) crossoverStageCount (rawSlope[k]->load(), splitStyle));
+        crossoverFrequency[k].setTargetValue (targets.frequency[k]);
+    }
 
-        for (int ch = 0; ch < 2; ++ch)
-            band.copyFrom (ch, 0, splitBuffer, ch, 0, numSamples);
+    constexpr int lanes = 8; // crossover k, channel c in lane 2k + c; two spare
+    float state[maxStages][lanes] {};
+    for (int j = 0; j < maxStages; ++j)
+        for (int k = 0; k < numCrossovers; ++k)
+            for (int c = 0; c < 2; ++c)
+                state[j][2 * k + c] = crossoverState[j][k][c];
 
-        orderRamp.setTargetValue ((float) crossoverStageCount (rawSlope[(size_t) k]->load(), splitStyle));
-        frequencyRamp.setTargetValue (targets.frequency[k]);
+    const float* input[2] { splitBuffer.getReadPointer (0), splitBuffer.getReadPointer (1) };
+    float* lowBand[numCrossovers][2];
+    for (int k = 0; k < numCrossovers; ++k)
+        for (int c = 0; c < 2; ++c)
+            lowBand[k][c] = bandBuffers[(size_t) k].getWritePointer (c);
+    float* highBand[2] { bandBuffers[3].getWritePointer (0), bandBuffers[3].getWritePointer (1) };
 
-        float* low[2] { band.getWritePointer (0), band.getWritePointer (1) };
-        float* rest[2] { splitBuffer.getWritePointer (0), splitBuffer.getWritePointer (1) };
-        float usedFrequency = -1.0f, usedOrder = -1.0f, stageGain = 0.0f;
+    CrossoverStep steps[numCrossovers];
+    float handedOn[numCrossovers][2] {};
 
-        for (int i = 0; i < numSamples; ++i)
+    for (int t = 0; t < numSamples + numCrossovers - 1; ++t)
+    {
+        float u[lanes] {}, gain[lanes] {};
+
+        for (int k = 0; k < numCrossovers; ++k)
         {
-            const auto order = orderRamp.getNextValue();
-            const auto frequency = frequencyRamp.getNextValue();
-            const auto corner = frequency < 20.0f ? 20.0f : std::min (frequency, highest);
+            const auto i = t - k;
+            if (i < 0 || i >= numSamples)
+                continue;
 
-            if (corner != usedFrequency || order != usedOrder)
+            steps[k].advance (crossoverOrder[(size_t) k], crossoverFrequency[(size_t) k], highest, rate);
+            for (int c = 0; c < 2; ++c)
             {
-                stageGain = crossoverStageGain (corner, order, rate);
-                usedFrequency = corner;
-                usedOrder = order;
+                u[2 * k + c] = k == 0 ? input[c][i] : handedOn[k - 1][c];
+                gain[2 * k + c] = steps[k].stageGain;
             }
+        }
 
-            const auto stages = juce::jlimit (1, maxCrossoverStages, (int) order);
-            const auto blend = order - (float) stages;
-            const auto nextStage = std::min (stages + 1, maxCrossoverStages);
+        float x[lanes];
+        std::copy (u, u + lanes, x);
+        float outputs[maxStages][lanes];
 
-            for (int ch = 0; ch < 2; ++ch)
+        for (int j = 0; j < maxStages; ++j)
+        {
+            for (int l = 0; l < lanes; ++l)
             {
-                const auto x = low[ch][i];
-                auto u = x, lowerOutput = 0.0f, upperOutput = 0.0f;
+                const auto v = (u[l] - state[j][l]) * gain[l];
+                const auto y = v + state[j][l];
+                state[j][l] = y + v;
+                u[l] = y;
+                outputs[j][l] = y;
+            }
+        }
 
-                for (int stage = 1; stage <= maxCrossoverStages; ++stage)
-                {
-                    auto& s = crossoverState[stage - 1][k][ch];
-                    const auto v = (u - s) * stageGain;
-                    const auto y = v + s;
-                    s = y + v;
-                    u = y;
+        for (int k = 0; k < numCrossovers; ++k)
+        {
+            const auto i = t - k;
+            if (i < 0 || i >= numSamples)
+                continue;
 
-                    if (stage == stages)
-                        lowerOutput = y;
-                    if (stage == nextStage)
-                        upperOutput = y;
-                }
-
-                const auto lowBand = lowerOutput + (upperOutput - lowerOutput) * blend;
-                low[ch][i] = lowBand;
-                rest[ch][i] = x - lowBand;
+            const auto& step = steps[k];
+            for (int c = 0; c < 2; ++c)
+            {
+                const auto l = 2 * k + c;
+                const auto lower = outputs[step.lowerStage - 1][l];
+                const auto low = lower + (outputs[step.upperStage - 1][l] - lower) * step.blend;
+                lowBand[k][c][i] = low;
+                handedOn[k][c] = x[l] - low;
+                if (k == numCrossovers - 1)
+                    highBand[c][i] = x[l] - low;
             }
         }
     }
 
-    for (int ch = 0; ch < 2; ++ch)
-        bandBuffers[3].copyFrom (ch, 0, splitBuffer, ch, 0, numSamples);
+    for (int j = 0; j < maxStages; ++j)
+        for (int k = 0; k < numCrossovers; ++k)
+            for (int c = 0; c < 2; ++c)
+                crossoverState[j][k][c] = state[j][2 * k + c];
 }

@@ -70,6 +70,15 @@ bool anyBand (const Kernels::Controls& controls, int control)
     return false;
 }
 
+/** Whether every band has at most one of the two tanh curves in use. */
+bool softAndWarmApart (const Kernels::Controls& controls)
+{
+    for (int b = 0; b < numBands; ++b)
+        if (controls.nonZero[Kernels::soft][b] && controls.nonZero[Kernels::warm][b])
+            return false;
+    return true;
+}
+
 void layOutControls (TKLumarisAudioProcessor& processor, int path, int numFrames, float rate)
 {
     auto& kernels = *processor.laneKernels;
@@ -252,7 +261,34 @@ LUMARIS_VECTOR_CLONES void tklumaris::engine::shapeLanes (TKLumarisAudioProcesso
             }
         }
 
-        if (anyBand (controls, Kernels::drive))
+        if (anyBand (controls, Kernels::drive) && softAndWarmApart (controls))
+        {
+            // No band blends soft with warm, so one tanh serves both: the warm
+            // curve is the soft one with a bias and its offset taken away.
+            for (int i = 0; i < span; ++i)
+            {
+                const auto& d = controls.driveAmount[i];
+                const auto& gain = controls.driveGain[i];
+                const auto& k = controls.driveMakeup[i];
+                const auto& bias = controls.driveBias[i];
+                const auto& biasTanh = controls.driveBiasTanh[i];
+                const auto& softW = controls.value[Kernels::soft][i];
+                const auto& warmW = controls.value[Kernels::warm][i];
+                const auto& hardW = controls.value[Kernels::hard][i];
+                const auto& x = shaped[i].lane;
+
+                for (int l = 0; l < laneCount; ++l)
+                {
+                    const auto warm = warmW.lane[l] != 0.0f;
+                    const auto u = gain.lane[l] * x[l];
+                    const auto tanhCurve = x[l] + ((fastTanh ((warm ? bias.lane[l] : 0.0f) + u) - (warm ? biasTanh.lane[l] : 0.0f)) * k.lane[l] - x[l]) * d.lane[l];
+                    const auto v = std::max (-1.0f, std::min (1.0f, u));
+                    const auto hard = x[l] + (1.5f * (v - v * v * v / 3.0f) * k.lane[l] - x[l]) * d.lane[l];
+                    curved[i].lane[l] = (softW.lane[l] + warmW.lane[l]) * tanhCurve + hardW.lane[l] * hard;
+                }
+            }
+        }
+        else if (anyBand (controls, Kernels::drive))
         {
             for (int i = 0; i < span; ++i)
             {
