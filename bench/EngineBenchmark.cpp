@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <utility>
@@ -11,7 +12,7 @@
 // reports, for each, the realtime factor (seconds of audio per second of
 // processing) and the cost of one stereo sample; a table at the end sets the
 // two side by side.
-//   lumaris_engine_bench --benchmark_min_time=1
+//   lumaris_engine_bench --benchmark_repetitions=5
 namespace
 {
 using Settings = std::vector<std::pair<juce::String, float>>;
@@ -79,7 +80,8 @@ void render (benchmark::State& state, double rate, bool heavy, Engine engine)
     state.counters["ns_per_sample"] = benchmark::Counter (samples * 1.0e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-/** Keeps every run's realtime factor for the closing table. */
+/** Keeps each configuration's best realtime factor for the closing table: on a
+    busy machine the best of a few repetitions is the steadiest figure. */
 class TableReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -87,8 +89,13 @@ public:
     {
         ConsoleReporter::ReportRuns (runs);
         for (auto& run : runs)
-            if (run.counters.count ("realtime") != 0)
-                realtime[run.benchmark_name()] = run.counters.at ("realtime").value;
+        {
+            if (run.run_type != Run::RT_Iteration || run.counters.count ("realtime") == 0)
+                continue;
+
+            auto& best = realtime[run.benchmark_name()];
+            best = std::max (best, run.counters.at ("realtime").value);
+        }
     }
 
     void printComparison() const
