@@ -79,6 +79,47 @@ bool softAndWarmApart (const Kernels::Controls& controls)
     return true;
 }
 
+/** y for each lane: the three drive curves weighted by the band's type blend.
+    Where no band blends soft with warm, one tanh serves both: the warm curve
+    is the soft one with a bias and its offset taken away.  Inlined, so that
+    it is built for the same processor as its caller. */
+template <bool oneTanh>
+forcedinline void driveCurves (const Kernels::Controls& controls, const Frame* shaped, Frame* curved, int span)
+{
+    for (int i = 0; i < span; ++i)
+    {
+        const auto& d = controls.driveAmount[i];
+        const auto& gain = controls.driveGain[i];
+        const auto& k = controls.driveMakeup[i];
+        const auto& bias = controls.driveBias[i];
+        const auto& biasTanh = controls.driveBiasTanh[i];
+        const auto& softW = controls.value[Kernels::soft][i];
+        const auto& warmW = controls.value[Kernels::warm][i];
+        const auto& hardW = controls.value[Kernels::hard][i];
+        const auto& x = shaped[i].lane;
+
+        for (int l = 0; l < laneCount; ++l)
+        {
+            const auto u = gain.lane[l] * x[l];
+            const auto v = std::max (-1.0f, std::min (1.0f, u));
+            const auto hard = x[l] + (1.5f * (v - v * v * v / 3.0f) * k.lane[l] - x[l]) * d.lane[l];
+
+            if constexpr (oneTanh)
+            {
+                const auto warm = warmW.lane[l] != 0.0f;
+                const auto curve = x[l] + ((fastTanh ((warm ? bias.lane[l] : 0.0f) + u) - (warm ? biasTanh.lane[l] : 0.0f)) * k.lane[l] - x[l]) * d.lane[l];
+                curved[i].lane[l] = (softW.lane[l] + warmW.lane[l]) * curve + hardW.lane[l] * hard;
+            }
+            else
+            {
+                const auto soft = x[l] + (fastTanh (u) * k.lane[l] - x[l]) * d.lane[l];
+                const auto warm = x[l] + ((fastTanh (bias.lane[l] + u) - biasTanh.lane[l]) * k.lane[l] - x[l]) * d.lane[l];
+                curved[i].lane[l] = softW.lane[l] * soft + warmW.lane[l] * warm + hardW.lane[l] * hard;
+            }
+        }
+    }
+}
+
 void layOutControls (TKLumarisAudioProcessor& processor, int path, int numFrames, float rate)
 {
     auto& kernels = *processor.laneKernels;
@@ -261,57 +302,12 @@ LUMARIS_VECTOR_CLONES void tklumaris::engine::shapeLanes (TKLumarisAudioProcesso
             }
         }
 
-        if (anyBand (controls, Kernels::drive) && softAndWarmApart (controls))
+        if (anyBand (controls, Kernels::drive))
         {
-            // No band blends soft with warm, so one tanh serves both: the warm
-            // curve is the soft one with a bias and its offset taken away.
-            for (int i = 0; i < span; ++i)
-            {
-                const auto& d = controls.driveAmount[i];
-                const auto& gain = controls.driveGain[i];
-                const auto& k = controls.driveMakeup[i];
-                const auto& bias = controls.driveBias[i];
-                const auto& biasTanh = controls.driveBiasTanh[i];
-                const auto& softW = controls.value[Kernels::soft][i];
-                const auto& warmW = controls.value[Kernels::warm][i];
-                const auto& hardW = controls.value[Kernels::hard][i];
-                const auto& x = shaped[i].lane;
-
-                for (int l = 0; l < laneCount; ++l)
-                {
-                    const auto warm = warmW.lane[l] != 0.0f;
-                    const auto u = gain.lane[l] * x[l];
-                    const auto tanhCurve = x[l] + ((fastTanh ((warm ? bias.lane[l] : 0.0f) + u) - (warm ? biasTanh.lane[l] : 0.0f)) * k.lane[l] - x[l]) * d.lane[l];
-                    const auto v = std::max (-1.0f, std::min (1.0f, u));
-                    const auto hard = x[l] + (1.5f * (v - v * v * v / 3.0f) * k.lane[l] - x[l]) * d.lane[l];
-                    curved[i].lane[l] = (softW.lane[l] + warmW.lane[l]) * tanhCurve + hardW.lane[l] * hard;
-                }
-            }
-        }
-        else if (anyBand (controls, Kernels::drive))
-        {
-            for (int i = 0; i < span; ++i)
-            {
-                const auto& d = controls.driveAmount[i];
-                const auto& gain = controls.driveGain[i];
-                const auto& k = controls.driveMakeup[i];
-                const auto& bias = controls.driveBias[i];
-                const auto& biasTanh = controls.driveBiasTanh[i];
-                const auto& softW = controls.value[Kernels::soft][i];
-                const auto& warmW = controls.value[Kernels::warm][i];
-                const auto& hardW = controls.value[Kernels::hard][i];
-                const auto& x = shaped[i].lane;
-
-                for (int l = 0; l < laneCount; ++l)
-                {
-                    const auto u = gain.lane[l] * x[l];
-                    const auto soft = x[l] + (fastTanh (u) * k.lane[l] - x[l]) * d.lane[l];
-                    const auto warm = x[l] + ((fastTanh (bias.lane[l] + u) - biasTanh.lane[l]) * k.lane[l] - x[l]) * d.lane[l];
-                    const auto v = std::max (-1.0f, std::min (1.0f, u));
-                    const auto hard = x[l] + (1.5f * (v - v * v * v / 3.0f) * k.lane[l] - x[l]) * d.lane[l];
-                    curved[i].lane[l] = softW.lane[l] * soft + warmW.lane[l] * warm + hardW.lane[l] * hard;
-                }
-            }
+            if (softAndWarmApart (controls))
+                driveCurves<true> (controls, shaped, curved, span);
+            else
+                driveCurves<false> (controls, shaped, curved, span);
         }
         else
         {

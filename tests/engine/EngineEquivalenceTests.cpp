@@ -5,12 +5,6 @@
 
 namespace
 {
-struct Setting
-{
-    const char* id;
-    float value;
-};
-
 struct Scenario
 {
     const char* name;

@@ -7,6 +7,13 @@
 #include <memory>
 #include <vector>
 
+/** A parameter and its value in the parameter's own units. */
+struct Setting
+{
+    const char* id;
+    float value;
+};
+
 /** A prepared processor, driven the way a host drives it: parameters set with
     setValueNotifyingHost in their own units, audio in host blocks. */
 struct EngineRig

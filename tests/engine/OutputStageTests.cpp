@@ -6,12 +6,6 @@ namespace
 {
 constexpr int latency = 65;
 
-struct Setting
-{
-    const char* id;
-    float value;
-};
-
 struct LevelCase
 {
     const char* what;
