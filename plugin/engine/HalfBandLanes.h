@@ -6,8 +6,10 @@
 
 /** The hot loops are built twice, for any x86-64 processor and for those with
     AVX and FMA (eight lanes in one register), and the loader picks the build
-    that suits the processor it runs on. */
-#if defined (__GNUC__) && ! defined (__clang__) && defined (__x86_64__)
+    that suits the processor it runs on.  The loader makes that choice before a
+    sanitizer's runtime is up, so sanitizer builds keep the plain build only. */
+#if defined (__GNUC__) && ! defined (__clang__) && defined (__x86_64__) \
+    && ! defined (__SANITIZE_THREAD__) && ! defined (__SANITIZE_ADDRESS__)
  #define LUMARIS_VECTOR_CLONES __attribute__ ((target_clones ("fma", "default")))
 #else
  #define LUMARIS_VECTOR_CLONES
