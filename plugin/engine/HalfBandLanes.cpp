@@ -68,19 +68,53 @@ void HalfBandStage::keepHistory (std::vector<Frame>& line, int history, int numF
     std::copy (line.begin() + numFrames, line.begin() + numFrames + history, line.begin());
 }
 
-namespace
+// Each output is the sum over the taps of c x (near + far) input frames.  Four
+// outputs are worked on at once with their sums held in registers across all
+// the taps, so each tap costs two loads per output and no stores.
+forcedinline void HalfBandStage::convolve (Frame* output, const Frame* line, const Taps& taps, int numFrames)
 {
-/** sum[j] += c x (near[j] + far[j]) over whole runs of frames: one tap of the
-    convolution for every output of the block at once, which vectorises as a
-    plain stream whatever the number of lanes. */
-void addTapPair (float* sum, const Frame* near, const Frame* far, float c, int numFrames)
-{
-    const auto* a = near->lane;
-    const auto* b = far->lane;
-    for (int j = 0; j < numFrames * laneCount; ++j)
-        sum[j] += (a[j] + b[j]) * c;
+    constexpr int outputsAtOnce = 4;
+    const auto numTaps = taps.coefficient.size();
+    int i = 0;
+
+    for (; i + outputsAtOnce <= numFrames; i += outputsAtOnce)
+    {
+        float sums[outputsAtOnce][laneCount] {};
+
+        for (size_t t = 0; t < numTaps; ++t)
+        {
+            const auto c = taps.coefficient[t];
+            const auto* near = line + i - taps.nearDelay[t];
+            const auto* far = line + i - taps.farDelay[t];
+
+            for (int m = 0; m < outputsAtOnce; ++m)
+                for (int l = 0; l < laneCount; ++l)
+                    sums[m][l] += (near[m].lane[l] + far[m].lane[l]) * c;
+        }
+
+        for (int m = 0; m < outputsAtOnce; ++m)
+            for (int l = 0; l < laneCount; ++l)
+                output[i + m].lane[l] = sums[m][l];
+    }
+
+    for (; i < numFrames; ++i)
+    {
+        float sums[laneCount] {};
+
+        for (size_t t = 0; t < numTaps; ++t)
+        {
+            const auto c = taps.coefficient[t];
+            const auto& near = line[i - taps.nearDelay[t]];
+            const auto& far = line[i - taps.farDelay[t]];
+
+            for (int l = 0; l < laneCount; ++l)
+                sums[l] += (near.lane[l] + far.lane[l]) * c;
+        }
+
+        for (int l = 0; l < laneCount; ++l)
+            output[i].lane[l] = sums[l];
+    }
 }
-} // namespace
 
 LUMARIS_VECTOR_CLONES void HalfBandStage::up (const Frame* input, Frame* output, int numFrames)
 {
@@ -89,9 +123,7 @@ LUMARIS_VECTOR_CLONES void HalfBandStage::up (const Frame* input, Frame* output,
         for (int l = 0; l < laneCount; ++l)
             line[i].lane[l] = 2.0f * input[i].lane[l];
 
-    std::fill (sums.begin(), sums.begin() + numFrames, Frame {});
-    for (size_t t = 0; t < upTaps.coefficient.size(); ++t)
-        addTapPair (sums.data()->lane, line - upTaps.nearDelay[t], line - upTaps.farDelay[t], upTaps.coefficient[t], numFrames);
+    convolve (sums.data(), line, upTaps, numFrames);
 
     const auto* centre = line - upTaps.centreDelay;
     for (int i = 0; i < numFrames; ++i)
@@ -114,9 +146,7 @@ LUMARIS_VECTOR_CLONES void HalfBandStage::down (const Frame* input, Frame* outpu
         odd[i] = input[2 * i + 1];
     }
 
-    std::fill (output, output + numFrames, Frame {});
-    for (size_t t = 0; t < downTaps.coefficient.size(); ++t)
-        addTapPair (output->lane, even - downTaps.nearDelay[t], even - downTaps.farDelay[t], downTaps.coefficient[t], numFrames);
+    convolve (output, even, downTaps, numFrames);
 
     const auto* centre = odd - downOddDelay;
     for (int i = 0; i < numFrames; ++i)

@@ -15,6 +15,15 @@
  #define LUMARIS_VECTOR_CLONES
 #endif
 
+/** Marks a loop over the lanes of a frame.  GCC unrolls such short loops
+    before its vectoriser sees them and then leaves them scalar, so it is told
+    not to; the vectoriser turns each into one or two vector instructions. */
+#if defined (__GNUC__) && ! defined (__clang__)
+ #define LUMARIS_LANES _Pragma ("GCC unroll 1")
+#else
+ #define LUMARIS_LANES
+#endif
+
 namespace tklumaris::engine
 {
 /** Eight signals side by side: the left channels of the four bands, then their
@@ -73,6 +82,7 @@ private:
     };
 
     static Taps makeTaps (const std::vector<float>& design);
+    static void convolve (Frame* output, const Frame* line, const Taps& taps, int numFrames);
     static void keepHistory (std::vector<Frame>& line, int history, int numFrames);
 
     Taps upTaps, downTaps;

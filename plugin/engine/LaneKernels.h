@@ -33,6 +33,7 @@ struct TKLumarisAudioProcessor::LaneKernels
         Frame value[numControls][controlSpan];
         Frame driveAmount[controlSpan], driveGain[controlSpan], driveMakeup[controlSpan];
         Frame driveBias[controlSpan], driveBiasTanh[controlSpan], diffusion[controlSpan], diffusionRoot[controlSpan];
+        Frame curveBias[controlSpan], curveOffset[controlSpan];
         bool settled[numControls][numBands] {};
         float settledAt[numControls][numBands] {};
         bool nonZero[numControls][numBands] {};

@@ -98,6 +98,7 @@ forcedinline void driveCurves (const Kernels::Controls& controls, const Frame* s
         const auto& hardW = controls.value[Kernels::hard][i];
         const auto& x = shaped[i].lane;
 
+        LUMARIS_LANES
         for (int l = 0; l < laneCount; ++l)
         {
             const auto u = gain.lane[l] * x[l];
@@ -106,8 +107,7 @@ forcedinline void driveCurves (const Kernels::Controls& controls, const Frame* s
 
             if constexpr (oneTanh)
             {
-                const auto warm = warmW.lane[l] != 0.0f;
-                const auto curve = x[l] + ((fastTanh ((warm ? bias.lane[l] : 0.0f) + u) - (warm ? biasTanh.lane[l] : 0.0f)) * k.lane[l] - x[l]) * d.lane[l];
+                const auto curve = x[l] + ((fastTanh (controls.curveBias[i].lane[l] + u) - controls.curveOffset[i].lane[l]) * k.lane[l] - x[l]) * d.lane[l];
                 curved[i].lane[l] = (softW.lane[l] + warmW.lane[l]) * curve + hardW.lane[l] * hard;
             }
             else
@@ -152,6 +152,18 @@ void layOutControls (TKLumarisAudioProcessor& processor, int path, int numFrames
                 setBand (controls.driveMakeup[i], b, cache.shape.makeup);
                 setBand (controls.driveBias[i], b, cache.shape.bias);
                 setBand (controls.driveBiasTanh[i], b, cache.shape.biasTanh);
+            }
+        }
+
+        // The bias and offset of the one tanh that serves a band's soft or warm curve.
+        if (changed[Kernels::drive] || changed[Kernels::warm])
+        {
+            const auto whole = controls.settled[Kernels::drive][b] && controls.settled[Kernels::warm][b];
+            for (int i = 0; i < (whole ? Kernels::controlSpan : numFrames); ++i)
+            {
+                const auto warm = controls.value[Kernels::warm][i].lane[b] != 0.0f;
+                setBand (controls.curveBias[i], b, warm ? controls.driveBias[i].lane[b] : 0.0f);
+                setBand (controls.curveOffset[i], b, warm ? controls.driveBiasTanh[i].lane[b] : 0.0f);
             }
         }
 
@@ -243,6 +255,7 @@ LUMARIS_VECTOR_CLONES void tklumaris::engine::shapeLanes (TKLumarisAudioProcesso
 
             writePos = writePos + 1 == historyLength ? 0 : writePos + 1;
 
+            LUMARIS_LANES
             for (int l = 0; l < laneCount; ++l)
             {
                 const auto level = std::abs (x[l]);
@@ -264,6 +277,7 @@ LUMARIS_VECTOR_CLONES void tklumaris::engine::shapeLanes (TKLumarisAudioProcesso
             const auto& se = slowFollowed[i].lane;
             auto& x = shaped[i].lane;
 
+            LUMARIS_LANES
             for (int l = 0; l < laneCount; ++l)
             {
                 const auto t = juce::jlimit (0.0f, 1.0f, (fe[l] - se[l]) / (se[l] + 0.0001f));
@@ -276,6 +290,7 @@ LUMARIS_VECTOR_CLONES void tklumaris::engine::shapeLanes (TKLumarisAudioProcesso
             const auto& beta = controls.diffusion[i];
             const auto& x = shaped[i].lane;
 
+            LUMARIS_LANES
             for (int l = 0; l < laneCount; ++l)
             {
                 lowpass.lane[l] = lowpass.lane[l] + (x[l] - lowpass.lane[l]) * beta.lane[l];
@@ -292,6 +307,7 @@ LUMARIS_VECTOR_CLONES void tklumaris::engine::shapeLanes (TKLumarisAudioProcesso
                 auto& x = shaped[i].lane;
                 const auto& lp = lowpassed[i].lane;
 
+                LUMARIS_LANES
                 for (int l = 0; l < laneCount; ++l)
                 {
                     const auto df = diffuse.lane[l] * 0.01f;
@@ -319,6 +335,7 @@ LUMARIS_VECTOR_CLONES void tklumaris::engine::shapeLanes (TKLumarisAudioProcesso
                 const auto& hardW = controls.value[Kernels::hard][i];
                 const auto& x = shaped[i].lane;
 
+                LUMARIS_LANES
                 for (int l = 0; l < laneCount; ++l)
                     curved[i].lane[l] = softW.lane[l] * x[l] + warmW.lane[l] * x[l] + hardW.lane[l] * x[l];
             }
@@ -332,6 +349,7 @@ LUMARIS_VECTOR_CLONES void tklumaris::engine::shapeLanes (TKLumarisAudioProcesso
             const auto& y = curved[i].lane;
             auto& out = block[i].lane;
 
+            LUMARIS_LANES
             for (int l = 0; l < laneCount; ++l)
             {
                 const auto added = y[l] - x[l];
