@@ -24,6 +24,6 @@ TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/tsan.supp" \
     ctest --test-dir build-tsan --output-on-failure --no-tests=error -R 'Stress\.'
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMARIS_SANITIZE=address -DLUMARIS_BUILD_BENCHMARKS=OFF
-cmake --build build-asan -j "$jobs"
+cmake --build build-asan -j "$jobs" --target lumaris_host_tests lumaris_fuzz_tests
 ASAN_OPTIONS="detect_leaks=0" UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1" \
     run_with_display ctest --test-dir build-asan --output-on-failure --no-tests=error -R 'Sanitized\.|Fuzz\.'
