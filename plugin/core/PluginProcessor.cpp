@@ -1,6 +1,8 @@
 #include "PluginProcessor.h"
 #include "ParameterIds.h"
 #include "../editor/PluginEditor.h"
+// Complete here, where the processor is built and destroyed, for its unique owner.
+#include "../engine/LaneKernels.h"
 
 namespace
 {

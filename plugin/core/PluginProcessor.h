@@ -164,8 +164,7 @@ public:
     std::atomic<double> sampleRate { 48000.0 };
     juce::AbstractFifo scopeFifo { scopeSize };
     float scopeBuffer[scopeSize] {};
-    // Shared rather than unique so that it can be destroyed where its type is incomplete.
-    std::shared_ptr<LaneKernels> laneKernels;
+    std::unique_ptr<LaneKernels> laneKernels;
 
 private:
     void parameterChanged (const juce::String& parameterID, float newValue) override;

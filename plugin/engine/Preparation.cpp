@@ -120,7 +120,7 @@ void TKLumarisAudioProcessor::prepareToPlay (double sr, int block)
 
 void TKLumarisAudioProcessor::prepareLaneKernels()
 {
-    laneKernels = std::make_shared<LaneKernels>();
+    laneKernels = std::make_unique<LaneKernels>();
     auto& kernels = *laneKernels;
 
     for (size_t p = 0; p < (size_t) numPaths; ++p)
