@@ -17,7 +17,7 @@ int main (int argc, char** argv)
         return 1;
     }
 
-    plugin->prepareToPlay (48000.0, 512);
+    lumaris::host::activate (*plugin, 48000.0, 512);
     std::cout << lumaris::host::describe (*plugin) << std::endl;
     plugin->releaseResources();
     return 0;

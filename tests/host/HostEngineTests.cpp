@@ -18,10 +18,7 @@ std::unique_ptr<juce::AudioPluginInstance> activatedPlugin()
         return nullptr;
     }
 
-    plugin->prepareToPlay (rate, blockSize);
-    // The latency reaches the host through the plug-in's own message thread.
-    for (int wait = 0; wait < 40 && plugin->getLatencySamples() != pluginLatency; ++wait)
-        lumaris::host::pumpMessages (25);
+    lumaris::host::activate (*plugin, rate, blockSize);
     return plugin;
 }
 } // namespace

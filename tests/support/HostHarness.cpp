@@ -52,6 +52,14 @@ void pumpMessages (int milliseconds)
     }
 }
 
+void activate (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize)
+{
+    plugin.prepareToPlay (sampleRate, blockSize);
+
+    for (int wait = 0; wait < 40 && plugin.getLatencySamples() == 0; ++wait)
+        pumpMessages (25);
+}
+
 void processBlock (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& buffer)
 {
     juce::MidiBuffer midi;

@@ -23,6 +23,11 @@ juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin,
     asynchronous parameter updates). */
 void pumpMessages (int milliseconds);
 
+/** Prepares the plug-in as a host activates it.  The plug-in reports its
+    latency from its own message thread, so this waits (up to a second) until a
+    latency has arrived. */
+void activate (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize);
+
 /** Runs one process call on a buffer of the given length; parameter changes made
     with setValue before the call are delivered with this block, as a host does. */
 void processBlock (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& buffer);
