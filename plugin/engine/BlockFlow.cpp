@@ -88,6 +88,9 @@ void TKLumarisAudioProcessor::finishChunk (float* const* channels, int numSample
     const auto detectorCoefficient = std::exp (-1.0f / (0.3f * rate));
     // A step of 7.2 / rate per sample: the same 139 ms glide at every rate.
     const auto glideStep = (48000.0f / rate) * 0.00015f;
+    // Switches are read once per chunk, like every other live value.
+    const auto autoGainOn = isOn (rawAutoGain->load());
+    const auto limiting = isOn (rawLimiter->load());
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -110,11 +113,9 @@ void TKLumarisAudioProcessor::finishChunk (float* const* channels, int numSample
         dryMeanSquare = detectorCoefficient * dryMeanSquare + (1.0f - detectorCoefficient) * 0.5f * (dry[0] * dry[0] + dry[1] * dry[1]);
         wetMeanSquare = detectorCoefficient * wetMeanSquare + (1.0f - detectorCoefficient) * 0.5f * (wet[0] * wet[0] + wet[1] * wet[1]);
 
-        const auto target = autoGainTarget (isOn (rawAutoGain->load()), dryMeanSquare, wetMeanSquare);
+        const auto target = autoGainTarget (autoGainOn, dryMeanSquare, wetMeanSquare);
         const auto current = autoGainValue.getCurrentValue();
         autoGainValue.setCurrentAndTargetValue (current + (target - current) * glideStep);
-
-        const auto limiting = isOn (rawLimiter->load());
 
         for (int ch = 0; ch < 2; ++ch)
         {
