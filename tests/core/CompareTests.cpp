@@ -32,23 +32,23 @@ const CompareCase compareCases[] {
     { "EditThenAThenBSwapsTheTwoSounds", [] (Processor& p)
       {
           p.selectCompare (true);
-          set (p, "drive", 40.0f);
-          ASSERT_FLOAT_EQ (live (p, "drive3"), 40.0f);
+          setPlain (p, "drive", 40.0f);
+          ASSERT_FLOAT_EQ (plain (p, "drive3"), 40.0f);
 
           p.selectCompare (false);
           EXPECT_FALSE (p.usingB.load());
-          EXPECT_FLOAT_EQ (live (p, "drive"), 0.0f);
-          EXPECT_FLOAT_EQ (live (p, "drive3"), 0.0f);
+          EXPECT_FLOAT_EQ (plain (p, "drive"), 0.0f);
+          EXPECT_FLOAT_EQ (plain (p, "drive3"), 0.0f);
 
           p.selectCompare (true);
           EXPECT_TRUE (p.usingB.load());
-          EXPECT_FLOAT_EQ (live (p, "drive"), 40.0f);
-          EXPECT_FLOAT_EQ (live (p, "drive3"), 40.0f);
+          EXPECT_FLOAT_EQ (plain (p, "drive"), 40.0f);
+          EXPECT_FLOAT_EQ (plain (p, "drive3"), 40.0f);
       } },
 
     { "AToBWithAActiveCopiesTheLiveSound", [] (Processor& p)
       {
-          set (p, "drive1", 20.0f);
+          setPlain (p, "drive1", 20.0f);
           const auto before = liveValues (p);
           p.copyAToB();
 
@@ -57,78 +57,78 @@ const CompareCase compareCases[] {
           EXPECT_FLOAT_EQ (storedValue (p.slotB, "drive1"), 20.0f);
 
           // B is a copy of its own: editing A afterwards leaves it alone.
-          set (p, "drive1", 70.0f);
+          setPlain (p, "drive1", 70.0f);
           p.selectCompare (true);
-          EXPECT_FLOAT_EQ (live (p, "drive1"), 20.0f);
+          EXPECT_FLOAT_EQ (plain (p, "drive1"), 20.0f);
       } },
 
     { "AToBWithBActiveBringsBackA", [] (Processor& p)
       {
-          set (p, "drive1", 20.0f);
+          setPlain (p, "drive1", 20.0f);
           p.selectCompare (true);
-          set (p, "drive1", 70.0f);
+          setPlain (p, "drive1", 70.0f);
           p.copyAToB();
 
           EXPECT_TRUE (p.usingB.load());
-          EXPECT_FLOAT_EQ (live (p, "drive1"), 20.0f);
+          EXPECT_FLOAT_EQ (plain (p, "drive1"), 20.0f);
           EXPECT_FLOAT_EQ (storedValue (p.slotA, "drive1"), 20.0f);
 
-          set (p, "drive1", 90.0f);
+          setPlain (p, "drive1", 90.0f);
           p.selectCompare (false);
-          EXPECT_FLOAT_EQ (live (p, "drive1"), 20.0f);
+          EXPECT_FLOAT_EQ (plain (p, "drive1"), 20.0f);
       } },
 
     { "SelectingTheActiveSlotChangesNothing", [] (Processor& p)
       {
-          set (p, "mix", 30.0f);
+          setPlain (p, "mix", 30.0f);
           p.selectCompare (false);
           EXPECT_FALSE (p.slotA.isValid());
           EXPECT_FALSE (p.usingB.load());
-          EXPECT_FLOAT_EQ (live (p, "mix"), 30.0f);
+          EXPECT_FLOAT_EQ (plain (p, "mix"), 30.0f);
 
           p.selectCompare (true);
-          set (p, "mix", 60.0f);
+          setPlain (p, "mix", 60.0f);
           p.selectCompare (true);
           EXPECT_FALSE (p.slotB.isValid());
           EXPECT_FLOAT_EQ (storedValue (p.slotA, "mix"), 30.0f);
-          EXPECT_FLOAT_EQ (live (p, "mix"), 60.0f);
+          EXPECT_FLOAT_EQ (plain (p, "mix"), 60.0f);
       } },
 
     { "SwitchingNeverChangesTheView", [] (Processor& p)
       {
-          set (p, "mode", 1.0f);
+          setPlain (p, "mode", 1.0f);
           p.selectCompare (true);
-          set (p, "mode", 0.0f);
+          setPlain (p, "mode", 0.0f);
           ASSERT_FALSE (p.expertView.load());
 
           // Slot A was stored in the expert view; the basic view stays.
           p.selectCompare (false);
-          EXPECT_FLOAT_EQ (live (p, "mode"), 0.0f);
+          EXPECT_FLOAT_EQ (plain (p, "mode"), 0.0f);
           EXPECT_FALSE (p.expertView.load());
       } },
 
     { "AProgramLoadRestartsBothSlots", [] (Processor& p)
       {
           p.selectCompare (true);
-          set (p, "drive1", 70.0f);
+          setPlain (p, "drive1", 70.0f);
           p.loadFactoryPreset (1);
 
           EXPECT_FALSE (p.usingB.load());
           EXPECT_FLOAT_EQ (storedValue (p.slotA, "drive1"), 55.0f);
           EXPECT_FLOAT_EQ (storedValue (p.slotB, "drive1"), 55.0f);
 
-          set (p, "drive1", 10.0f);
+          setPlain (p, "drive1", 10.0f);
           p.selectCompare (true);
-          EXPECT_FLOAT_EQ (live (p, "drive1"), 55.0f);
+          EXPECT_FLOAT_EQ (plain (p, "drive1"), 55.0f);
           p.selectCompare (false);
-          EXPECT_FLOAT_EQ (live (p, "drive1"), 10.0f);
+          EXPECT_FLOAT_EQ (plain (p, "drive1"), 10.0f);
       } },
 
     { "SlotsDoNotShareTheLiveState", [] (Processor& p)
       {
           p.selectCompare (true);
           p.selectCompare (false);
-          set (p, "input", -6.0f);
+          setPlain (p, "input", -6.0f);
           p.parameters.copyState(); // writes the live values into the parameter state's own tree
 
           EXPECT_FLOAT_EQ (storedValue (p.slotA, "input"), 0.0f);

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <functional>
 #include <thread>
@@ -363,24 +362,12 @@ TEST (ProgramLoadStress, ChangesFromOtherThreadsDuringALoadAreDropped)
 TEST (ProgramLoadStress, LoadsWhileAnotherThreadAutomates)
 {
     TKLumarisAudioProcessor p;
-    std::atomic<bool> running { true };
-
-    std::thread automation ([&]
-    {
-        for (int i = 0; running.load(); ++i)
-        {
-            setPlain (p, "drive", (float) (i % 100));
-            setPlain (p, "stereo2", (float) (i % 200));
-            setPlain (p, "driveType", (float) (i % 3));
-            p.synchroniseControls();
-        }
-    });
+    lumaris::test::BackgroundAutomation automation (p);
 
     for (int round = 0; round < 40; ++round)
         p.loadFactoryPreset (round % 112);
 
-    running = false;
-    automation.join();
+    automation.stop();
 
     EXPECT_FALSE (p.loadingPreset.load());
     EXPECT_FALSE (p.applyingChange.load());

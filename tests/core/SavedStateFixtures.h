@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/ParameterWrite.h"
 #include "core/PluginProcessor.h"
+#include "support/ParameterAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -13,17 +13,8 @@
     writing parameters as the editor does, and building or reading saved blobs. */
 namespace lumaris::state
 {
-inline float live (TKLumarisAudioProcessor& p, const juce::String& id)
-{
-    return p.parameters.getRawParameterValue (id)->load();
-}
-
-/** Writes like an editor control: through the host notification, so the macro
-    machinery and the view flag follow. */
-inline void set (TKLumarisAudioProcessor& p, const juce::String& id, float value)
-{
-    tklumaris::clampAndWrite (p.parameters.getParameter (id), value);
-}
+using lumaris::test::plain;
+using lumaris::test::setPlain;
 
 /** Every parameter's live value, in host order. */
 inline std::vector<float> liveValues (TKLumarisAudioProcessor& p)
@@ -32,7 +23,7 @@ inline std::vector<float> liveValues (TKLumarisAudioProcessor& p)
 
     for (auto* parameter : p.getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-            values.push_back (live (p, ranged->paramID));
+            values.push_back (plain (p, ranged->paramID));
 
     return values;
 }
@@ -97,7 +88,7 @@ inline void expectPlayable (TKLumarisAudioProcessor& p)
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
         ASSERT_NE (ranged, nullptr);
-        const auto value = live (p, ranged->paramID);
+        const auto value = plain (p, ranged->paramID);
         const auto& range = ranged->getNormalisableRange();
         EXPECT_TRUE (std::isfinite (value)) << ranged->paramID;
         EXPECT_GE (value, range.start) << ranged->paramID;
@@ -120,7 +111,7 @@ inline void expectSaveReadable (TKLumarisAudioProcessor& p)
     for (auto* parameter : p.getParameters())
     {
         const auto& id = dynamic_cast<juce::RangedAudioParameter*> (parameter)->paramID;
-        EXPECT_EQ (live (reloaded, id), live (p, id)) << id;
+        EXPECT_EQ (plain (reloaded, id), plain (p, id)) << id;
     }
 
     EXPECT_EQ (reloaded.expertView.load(), p.expertView.load());

@@ -29,8 +29,8 @@ void PrintTo (const MalformedCase& c, std::ostream* os) { *os << c.name; }
 juce::MemoryBlock validBlob()
 {
     Processor source;
-    set (source, "drive1", 33.0f);
-    set (source, "mix", 50.0f);
+    setPlain (source, "drive1", 33.0f);
+    setPlain (source, "mix", 50.0f);
     return save (source);
 }
 
@@ -85,7 +85,7 @@ std::vector<MalformedCase> malformedCases()
     notText.replace (notText.find (drive1), drive1.size(), "\"drive1\" value=\"3\xb0.0\"");
     cases.push_back ({ "InvalidUtf8", wrapBytes (notText), Outcome::ignored });
 
-    const auto restoredDrive = [] (Processor& p) { EXPECT_FLOAT_EQ (live (p, "drive1"), 33.0f); };
+    const auto restoredDrive = [] (Processor& p) { EXPECT_FLOAT_EQ (plain (p, "drive1"), 33.0f); };
 
     cases.push_back ({ "LengthLargerThanData", withLengthField (valid, (juce::uint32) valid.getSize() * 4), Outcome::restored, restoredDrive });
 
@@ -111,7 +111,7 @@ std::vector<MalformedCase> malformedCases()
                        {
                            EXPECT_TRUE (p.slotA.hasType ("TK_LUMARIS_STATE"));
                            p.selectCompare (false);
-                           EXPECT_FLOAT_EQ (live (p, "drive1"), 33.0f);
+                           EXPECT_FLOAT_EQ (plain (p, "drive1"), 33.0f);
                            EXPECT_TRUE (p.parameters.copyState().hasType ("TK_LUMARIS_STATE"));
                        } });
 
@@ -134,7 +134,7 @@ std::vector<MalformedCase> malformedCases()
                        [] (Processor& p)
                        {
                            p.selectCompare (false);
-                           EXPECT_FLOAT_EQ (live (p, "mix"), 100.0f);
+                           EXPECT_FLOAT_EQ (plain (p, "mix"), 100.0f);
                        } });
 
     // Non-finite numbers fall back to the parameter's default, in the restored
@@ -154,13 +154,13 @@ std::vector<MalformedCase> malformedCases()
                        Outcome::restored,
                        [] (Processor& p)
                        {
-                           EXPECT_FLOAT_EQ (live (p, "drive1"), 0.0f);
-                           EXPECT_FLOAT_EQ (live (p, "mix"), 100.0f);
-                           EXPECT_FLOAT_EQ (live (p, "output"), 0.0f);
-                           EXPECT_FLOAT_EQ (live (p, "input"), 12.0f);
+                           EXPECT_FLOAT_EQ (plain (p, "drive1"), 0.0f);
+                           EXPECT_FLOAT_EQ (plain (p, "mix"), 100.0f);
+                           EXPECT_FLOAT_EQ (plain (p, "output"), 0.0f);
+                           EXPECT_FLOAT_EQ (plain (p, "input"), 12.0f);
 
                            p.selectCompare (true);
-                           EXPECT_FLOAT_EQ (live (p, "stereo1"), 100.0f);
+                           EXPECT_FLOAT_EQ (plain (p, "stereo1"), 100.0f);
                        } });
 
     return cases;
@@ -175,11 +175,11 @@ TEST_P (SavedStateMalformed, IsHandledSafely)
     const auto& c = GetParam();
 
     Processor p;
-    set (p, "drive1", 77.0f);
-    set (p, "mode", 1.0f);
+    setPlain (p, "drive1", 77.0f);
+    setPlain (p, "mode", 1.0f);
     p.presetIndex.store (5);
     p.selectCompare (true);
-    set (p, "mix", 20.0f);
+    setPlain (p, "mix", 20.0f);
     const auto before = save (p);
 
     restore (p, c.blob);

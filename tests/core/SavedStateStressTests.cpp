@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
 
 namespace
 {
@@ -15,23 +14,12 @@ using namespace lumaris::state;
 TEST (SavedStateStress, CompareAndRestoreWhileAnotherThreadAutomates)
 {
     TKLumarisAudioProcessor source;
-    set (source, "drive1", 33.0f);
-    set (source, "mix", 50.0f);
+    setPlain (source, "drive1", 33.0f);
+    setPlain (source, "mix", 50.0f);
     const auto saved = save (source);
 
     TKLumarisAudioProcessor p;
-    std::atomic<bool> running { true };
-
-    std::thread automation ([&]
-    {
-        for (int i = 0; running.load(); ++i)
-        {
-            set (p, "drive", (float) (i % 100));
-            set (p, "stereo2", (float) (i % 200));
-            set (p, "driveType", (float) (i % 3));
-            p.synchroniseControls();
-        }
-    });
+    lumaris::test::BackgroundAutomation automation (p);
 
     for (int round = 0; round < 80; ++round)
     {
@@ -46,8 +34,7 @@ TEST (SavedStateStress, CompareAndRestoreWhileAnotherThreadAutomates)
         save (p);
     }
 
-    running = false;
-    automation.join();
+    automation.stop();
 
     EXPECT_FALSE (p.loadingPreset.load());
     EXPECT_FALSE (p.applyingChange.load());
@@ -57,9 +44,9 @@ TEST (SavedStateStress, CompareAndRestoreWhileAnotherThreadAutomates)
     // parked before belongs to the old sound: the next drain changes nothing.
     restore (p, saved);
     p.synchroniseControls();
-    EXPECT_FLOAT_EQ (live (p, "drive1"), 33.0f);
-    EXPECT_FLOAT_EQ (live (p, "mix"), 50.0f);
-    EXPECT_FLOAT_EQ (live (p, "drive"), 33.0f / 4.0f);
+    EXPECT_FLOAT_EQ (plain (p, "drive1"), 33.0f);
+    EXPECT_FLOAT_EQ (plain (p, "mix"), 50.0f);
+    EXPECT_FLOAT_EQ (plain (p, "drive"), 33.0f / 4.0f);
     expectSaveReadable (p);
 }
 } // namespace

@@ -56,7 +56,7 @@ TEST (SavedStateLayout, FreshInstance)
     {
         const auto& id = dynamic_cast<juce::RangedAudioParameter*> (parameter)->paramID;
         EXPECT_EQ (params.count (id), 1u) << id;
-        EXPECT_FLOAT_EQ (storedValue (*xml, id), live (p, id)) << id;
+        EXPECT_FLOAT_EQ (storedValue (*xml, id), plain (p, id)) << id;
     }
 
     // The last child holds slot A only: the live sound, with B never filled.
@@ -70,10 +70,10 @@ TEST (SavedStateLayout, FreshInstance)
 TEST (SavedStateLayout, WithBActiveSavesStoredAThenLiveB)
 {
     Processor p;
-    set (p, "drive1", 10.0f);
+    setPlain (p, "drive1", 10.0f);
     p.selectCompare (true);
-    set (p, "drive1", 80.0f);
-    set (p, "mode", 1.0f);
+    setPlain (p, "drive1", 80.0f);
+    setPlain (p, "mode", 1.0f);
     p.presetIndex.store (12);
 
     const auto block = save (p);
@@ -112,10 +112,10 @@ void setStored (juce::XmlElement& element, const juce::String& id, const juce::S
 const RestoreCase restoreCases[] {
     { "RestoresValuesFlagsAndFillsSlotB", [] (juce::XmlElement&) {}, [] (Processor& p)
       {
-          EXPECT_FLOAT_EQ (live (p, "drive1"), 33.0f);
-          EXPECT_FLOAT_EQ (live (p, "mix"), 50.0f);
+          EXPECT_FLOAT_EQ (plain (p, "drive1"), 33.0f);
+          EXPECT_FLOAT_EQ (plain (p, "mix"), 50.0f);
           EXPECT_FALSE (p.expertView.load());
-          EXPECT_FLOAT_EQ (live (p, "mode"), 0.0f);
+          EXPECT_FLOAT_EQ (plain (p, "mode"), 0.0f);
           EXPECT_EQ (p.presetIndex.load(), 0);
           EXPECT_FALSE (p.usingB.load());
           EXPECT_FLOAT_EQ (storedValue (p.slotA, "drive1"), 33.0f);
@@ -126,8 +126,8 @@ const RestoreCase restoreCases[] {
       {
           EXPECT_EQ (p.presetIndex.load(), 110);
           EXPECT_EQ (p.getCurrentProgram(), 110);
-          EXPECT_FLOAT_EQ (live (p, "drive1"), 33.0f);
-          EXPECT_FLOAT_EQ (live (p, "mix"), 50.0f);
+          EXPECT_FLOAT_EQ (plain (p, "drive1"), 33.0f);
+          EXPECT_FLOAT_EQ (plain (p, "mix"), 50.0f);
       } },
 
     { "ViewComesFromExpertViewNotFromMode", [] (juce::XmlElement& x)
@@ -138,13 +138,13 @@ const RestoreCase restoreCases[] {
       [] (Processor& p)
       {
           EXPECT_FALSE (p.expertView.load());
-          EXPECT_FLOAT_EQ (live (p, "mode"), 0.0f);
+          EXPECT_FLOAT_EQ (plain (p, "mode"), 0.0f);
       } },
 
     { "ExpertViewSetsMode", [] (juce::XmlElement& x) { x.setAttribute ("expertView", "1"); }, [] (Processor& p)
       {
           EXPECT_TRUE (p.expertView.load());
-          EXPECT_FLOAT_EQ (live (p, "mode"), 1.0f);
+          EXPECT_FLOAT_EQ (plain (p, "mode"), 1.0f);
       } },
 
     { "MacrosFollowTheirBands", [] (juce::XmlElement& x)
@@ -155,8 +155,8 @@ const RestoreCase restoreCases[] {
       },
       [] (Processor& p)
       {
-          EXPECT_FLOAT_EQ (live (p, "drive"), 25.0f);
-          EXPECT_FLOAT_EQ (live (p, "drive4"), 40.0f);
+          EXPECT_FLOAT_EQ (plain (p, "drive"), 25.0f);
+          EXPECT_FLOAT_EQ (plain (p, "drive4"), 40.0f);
       } },
 
     { "MissingParametersTakeDefaults", [] (juce::XmlElement& x)
@@ -169,10 +169,10 @@ const RestoreCase restoreCases[] {
       },
       [] (Processor& p)
       {
-          EXPECT_FLOAT_EQ (live (p, "drive1"), 33.0f);
-          EXPECT_FLOAT_EQ (live (p, "mix"), 100.0f);
-          EXPECT_FLOAT_EQ (live (p, "stereo2"), 100.0f);
-          EXPECT_FLOAT_EQ (live (p, "slope1"), 3.0f);
+          EXPECT_FLOAT_EQ (plain (p, "drive1"), 33.0f);
+          EXPECT_FLOAT_EQ (plain (p, "mix"), 100.0f);
+          EXPECT_FLOAT_EQ (plain (p, "stereo2"), 100.0f);
+          EXPECT_FLOAT_EQ (plain (p, "slope1"), 3.0f);
       } },
 
     { "MissingAttributesAndCompareTakeDefaults", [] (juce::XmlElement& x)
@@ -204,7 +204,7 @@ const RestoreCase restoreCases[] {
           EXPECT_FLOAT_EQ (storedValue (p.slotB, "drive1"), 33.0f);
 
           p.selectCompare (false);
-          EXPECT_FLOAT_EQ (live (p, "drive1"), 5.0f);
+          EXPECT_FLOAT_EQ (plain (p, "drive1"), 5.0f);
       } },
 };
 
@@ -215,17 +215,17 @@ class SavedStateRestore : public ::testing::TestWithParam<RestoreCase>
 TEST_P (SavedStateRestore, Restores)
 {
     Processor source;
-    set (source, "drive1", 33.0f);
-    set (source, "mix", 50.0f);
+    setPlain (source, "drive1", 33.0f);
+    setPlain (source, "mix", 50.0f);
     auto xml = document (save (source));
     ASSERT_NE (xml, nullptr);
     GetParam().edit (*xml);
 
     Processor p;
-    set (p, "drive1", 77.0f);
-    set (p, "mix", 20.0f);
-    set (p, "stereo2", 150.0f);
-    set (p, "mode", 1.0f);
+    setPlain (p, "drive1", 77.0f);
+    setPlain (p, "mix", 20.0f);
+    setPlain (p, "stereo2", 150.0f);
+    setPlain (p, "mode", 1.0f);
     p.presetIndex.store (5);
     p.selectCompare (true);
 
@@ -241,12 +241,12 @@ INSTANTIATE_TEST_SUITE_P (Documents, SavedStateRestore, ::testing::ValuesIn (res
 TEST (SavedStateRestoreParked, ChangesParkedBeforeARestoreAreDropped)
 {
     Processor source;
-    set (source, "drive1", 33.0f);
+    setPlain (source, "drive1", 33.0f);
     const auto saved = save (source);
 
     Processor p;
     p.applyingChange.store (true); // as if another thread were deriving
-    set (p, "drive", 80.0f);
+    setPlain (p, "drive", 80.0f);
     p.applyingChange.store (false);
     ASSERT_NE (p.pendingMask.load(), 0u);
 
@@ -254,7 +254,7 @@ TEST (SavedStateRestoreParked, ChangesParkedBeforeARestoreAreDropped)
     p.synchroniseControls();
 
     EXPECT_EQ (p.pendingMask.load(), 0u);
-    EXPECT_FLOAT_EQ (live (p, "drive1"), 33.0f);
-    EXPECT_FLOAT_EQ (live (p, "drive"), 33.0f / 4.0f);
+    EXPECT_FLOAT_EQ (plain (p, "drive1"), 33.0f);
+    EXPECT_FLOAT_EQ (plain (p, "drive"), 33.0f / 4.0f);
 }
 } // namespace

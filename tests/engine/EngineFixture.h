@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/PluginProcessor.h"
+#include "support/ParameterAccess.h"
 
 #include <cmath>
 #include <functional>
@@ -29,12 +30,7 @@ struct EngineRig
         processor->prepareToPlay (rate, blockSize);
     }
 
-    void set (const juce::String& id, float value)
-    {
-        auto* parameter = processor->parameters.getParameter (id);
-        jassert (parameter != nullptr);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-    }
+    void set (const juce::String& id, float value) { lumaris::test::setPlain (*processor, id, value); }
 
     int latency() const { return processor->getLatencySamples(); }
 

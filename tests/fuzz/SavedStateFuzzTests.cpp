@@ -29,13 +29,13 @@ std::vector<std::string> seedTexts()
     seeds.push_back (textOf (save (fresh)));
 
     Processor edited;
-    set (edited, "drive", 45.0f);
-    set (edited, "punch2", -30.0f);
-    set (edited, "xover2", 2500.0f);
-    set (edited, "muteSolo3", 2.0f);
+    setPlain (edited, "drive", 45.0f);
+    setPlain (edited, "punch2", -30.0f);
+    setPlain (edited, "xover2", 2500.0f);
+    setPlain (edited, "muteSolo3", 2.0f);
     edited.selectCompare (true);
-    set (edited, "stereo", 160.0f);
-    set (edited, "mode", 1.0f);
+    setPlain (edited, "stereo", 160.0f);
+    setPlain (edited, "mode", 1.0f);
     edited.presetIndex.store (42);
     seeds.push_back (textOf (save (edited)));
 
