@@ -2,12 +2,15 @@
 # Installs everything the build and the tests need on a fresh Debian machine.
 set -euo pipefail
 
+# The compiler and build tools, JUCE with the libraries its modules link, the
+# test and benchmark libraries, and a virtual display with one font for the
+# editor and host tests.
 packages=(
-    build-essential cmake ninja-build pkg-config ccache clang libclang-rt-14-dev
+    build-essential cmake ninja-build pkg-config ccache
     juce-modules-source
     libasound2-dev libfreetype-dev libfontconfig1-dev libpng-dev libjpeg-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libgl-dev
-    googletest libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libbenchmark-dev
     xvfb xauth fonts-dejavu-core
 )
 

@@ -14,7 +14,9 @@ run_with_display() {
     if [ -n "${DISPLAY:-}" ]; then "$@"; else xvfb-run -a -s "-screen 0 1600x1200x24" "$@"; fi
 }
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+# Shares the build folder with scripts/setup.sh; the options are set every time
+# so a cache left by set-up (tests off) never decides what is built here.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMARIS_BUILD_TESTS=ON -DLUMARIS_BUILD_BENCHMARKS=ON
 cmake --build build -j "$jobs"
 run_with_display ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs"
 
