@@ -39,6 +39,54 @@ juce::Point<int> knobCentre (juce::Slider& knob)
 /** The knob face's gradient, 43 % of the way along it at the centre. */
 const juce::Colour knobFaceAtCentre { 0xFF32363F };
 
+/** The framework's own text-box outline, which no value box may show. */
+const juce::Colour frameworkBoxOutline { 0xFF8E989B };
+
+/** Checks every value box the editor shows (the text boxes of its visible
+    sliders) in a picture of it: the text is drawn in pearl and no pixel of the
+    box carries the framework's outline colour. */
+void expectPearlValueBoxes (TKLumarisAudioProcessorEditor& editor, const juce::Image& image)
+{
+    auto boxes = 0;
+
+    for (auto* child : editor.getChildren())
+    {
+        auto* slider = dynamic_cast<juce::Slider*> (child);
+
+        if (slider == nullptr || ! slider->isVisible())
+            continue;
+
+        for (auto* part : slider->getChildren())
+        {
+            auto* box = dynamic_cast<juce::Label*> (part);
+
+            if (box == nullptr)
+                continue;
+
+            const auto area = editor.getLocalArea (box, box->getLocalBounds());
+            auto pearlPixels = 0;
+            auto outlinePixels = 0;
+
+            for (int y = area.getY(); y < area.getBottom(); ++y)
+            {
+                for (int x = area.getX(); x < area.getRight(); ++x)
+                {
+                    const auto pixel = image.getPixelAt (x, y);
+                    pearlPixels += channelDistance (pixel, Palette::pearl) <= 2 ? 1 : 0;
+                    outlinePixels += channelDistance (pixel, frameworkBoxOutline) <= 2 ? 1 : 0;
+                }
+            }
+
+            ++boxes;
+            EXPECT_GE (pearlPixels, 4) << slider->getName() << " value box at " << area.toString() << " has no pearl text";
+            EXPECT_EQ (outlinePixels, 0) << slider->getName() << " value box at " << area.toString() << " has a frame";
+        }
+    }
+
+    // Basic view: the four macros; expert view: 16 band knobs, 3 crossovers, 8 gain and mix sliders.
+    EXPECT_EQ (boxes, editor.expert ? 27 : 4);
+}
+
 class Screenshot : public ::testing::TestWithParam<ScreenshotCase>
 {
 protected:
@@ -186,9 +234,27 @@ TEST_P (Screenshot, ShowsTheViewAsDrawn)
     expectPixels (checks);
 }
 
+TEST_P (Screenshot, ValueBoxesDrawInTheLooksColours)
+{
+    expectPearlValueBoxes (open.editor, image);
+}
+
 INSTANTIATE_TEST_SUITE_P (Editor, Screenshot,
                           ::testing::Values (ScreenshotCase { "basic_1120x680", 1120, 680, false },
                                              ScreenshotCase { "expert_1120x680", 1120, 680, true },
                                              ScreenshotCase { "basic_1500x950", 1500, 950, false },
                                              ScreenshotCase { "expert_1500x950", 1500, 950, true }),
                           [] (const ::testing::TestParamInfo<ScreenshotCase>& testCase) { return std::string (testCase.param.name); });
+
+TEST (ValueBoxes, KeepTheLooksColoursWhenTheEditorIsReopened)
+{
+    TKLumarisAudioProcessor processor;
+
+    // The host closes the editor in the expert view and opens it again later.
+    TKLumarisAudioProcessorEditor { processor }.setExpert (true);
+    TKLumarisAudioProcessorEditor reopened { processor };
+    ASSERT_TRUE (reopened.expert);
+
+    const auto image = reopened.createComponentSnapshot (reopened.getLocalBounds(), true, 1.0f);
+    expectPearlValueBoxes (reopened, image);
+}
