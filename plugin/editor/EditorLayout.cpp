@@ -1,5 +1,7 @@
 #include "PluginEditor.h"
 
+#include "PaintGeometry.h"
+
 namespace
 {
 void layoutHeader (TKLumarisAudioProcessorEditor& e, int width, int height)
@@ -15,9 +17,9 @@ void layoutHeader (TKLumarisAudioProcessorEditor& e, int width, int height)
     e.hqButton.setBounds (width - 500, 21, 58, 30);
     e.limiterButton.setBounds (width - 438, 21, 72, 30);
     e.autoGainButton.setBounds (width - 362, 21, 86, 30);
-    e.mixSlider.setBounds (width - 274, 6, 62, 62);
-    e.inputSlider.setBounds (width - 205, 9, 56, 56);
-    e.outputSlider.setBounds (width - 143, 9, 56, 56);
+    e.mixSlider.setBounds (tklumaris::geometry::mixKnob (width));
+    e.inputSlider.setBounds (tklumaris::geometry::inputKnob (width));
+    e.outputSlider.setBounds (tklumaris::geometry::outputKnob (width));
     e.powerButton.setBounds (width - 76, 21, 58, 30);
     e.expertButton.setBounds (width - 122, height - 52, 100, 30);
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <juce_graphics/juce_graphics.h>
+
 #include <algorithm>
 #include <cmath>
 
-/** Where the painters put things: derived from the editor's size alone, in
-    integer pixels with divisions that truncate, so the drawing lines up with the
-    controls that resized() places on the same grid. */
+/** Where things go: derived from the editor's size alone, in integer pixels with
+    divisions that truncate.  resized() places the controls and the painters draw
+    around them from these same functions, so a caption or meter cannot drift
+    away from its control. */
 namespace tklumaris::geometry
 {
 constexpr int headerHeight = 76;
@@ -13,6 +16,17 @@ constexpr int contentTop = 98;
 
 constexpr int contentWidth (int width) noexcept   { return std::max (0, width - 44); }
 constexpr int contentHeight (int height) noexcept { return std::max (0, height - 120); }
+
+/** The header's knobs hang off the right edge so that they follow a resize. */
+inline juce::Rectangle<int> mixKnob (int width) noexcept    { return { width - 274, 6, 62, 62 }; }
+inline juce::Rectangle<int> inputKnob (int width) noexcept  { return { width - 205, 9, 56, 56 }; }
+inline juce::Rectangle<int> outputKnob (int width) noexcept { return { width - 143, 9, 56, 56 }; }
+
+/** A header knob's caption, across the knob's width at the top of the header. */
+inline juce::Rectangle<int> knobCaption (juce::Rectangle<int> knob) noexcept
+{
+    return { knob.getX(), 1, knob.getWidth(), 12 };
+}
 
 /** The basic view: the macro panel on the left, the harmonic lens on the right. */
 struct BasicView
