@@ -47,14 +47,14 @@ void paintBandColumn (juce::Graphics& g, const ExpertView& v, int band)
     g.setFont (labelFont (7.5f, true));
 
     for (int k = 0; k < 4; ++k)
-        g.drawText (knobNames[k], juce::Rectangle<int> (x + 10 + ((v.columnWidth - 20) * k) / 4, 316, v.knobWidth, 14),
+        g.drawText (knobNames[k], juce::Rectangle<int> (v.knobX (band, k), 316, v.knobWidth, 14),
                     juce::Justification::centred, true);
 
     g.setFont (labelFont (7.5f, false));
     g.drawText ("GAIN", juce::Rectangle<int> (x + 20, 419, 50, 12), juce::Justification::centredLeft, true);
     g.drawText ("MIX", juce::Rectangle<int> (x + 20, 447, 50, 12), juce::Justification::centredLeft, true);
     g.drawText ("CHARACTER", juce::Rectangle<int> (x + 20, 480, v.halfWidth, 12), juce::Justification::centred, true);
-    g.drawText ("MONITOR", juce::Rectangle<int> (x + v.halfWidth + 24, 480, v.halfWidth, 12), juce::Justification::centred, true);
+    g.drawText ("MONITOR", juce::Rectangle<int> (v.monitorX (band), 480, v.halfWidth, 12), juce::Justification::centred, true);
 }
 
 void paintScale (juce::Graphics& g, const ExpertView& v)

@@ -68,8 +68,8 @@ struct ExpertView
     int areaWidth = 0;
     int panelHeight = 0;
     int columnWidth = 0;
-    int knobWidth = 0;      // also the width of a knob caption
-    int halfWidth = 0;      // of the "CHARACTER" and "MONITOR" captions
+    int knobWidth = 0;      // of a band knob and its caption
+    int halfWidth = 0;      // of the drive type and mute/solo boxes and their captions
 
     static constexpr int frameLeft = 36;
     static constexpr int frameTop = 202;
@@ -77,6 +77,12 @@ struct ExpertView
     static constexpr float frameHeight = 96.0f;  // 72 dB, so 16 pixels per 12 dB
 
     int columnX (int band) const noexcept  { return 22 + band * columnWidth; }
+
+    /** Left edge of band knob k (macro order) and of its caption. */
+    int knobX (int band, int k) const noexcept { return columnX (band) + 10 + (k * (columnWidth - 20)) / 4; }
+
+    /** Left edge of the mute/solo box and of its "MONITOR" caption. */
+    int monitorX (int band) const noexcept     { return columnX (band) + 24 + halfWidth; }
     int frameRight() const noexcept        { return areaWidth + 8; }
     int frameWidth() const noexcept        { return areaWidth - 28; }
 
