@@ -13,15 +13,6 @@ constexpr int columnTop = 170;
 const char* const bandNames[] { "SUB", "BODY", "PRESENCE", "AIR" };
 const char* const knobNames[] { "DRIVE", "PUNCH", "STEREO", "DIFFUSE" };
 
-void paintPanel (juce::Graphics& g, const ExpertView& v)
-{
-    const juce::Rectangle<float> panel (22.0f, (float) geometry::contentTop, (float) v.areaWidth, (float) v.panelHeight);
-    g.setColour (Palette::carbon);
-    g.fillRoundedRectangle (panel, 12.0f);
-    g.setColour (Palette::ultraviolet.withAlpha ((juce::uint8) 0x2E));
-    g.drawRoundedRectangle (panel, 12.0f, 1.0f);
-}
-
 void paintBandColumn (juce::Graphics& g, const ExpertView& v, int band)
 {
     const auto x = v.columnX (band);
@@ -123,7 +114,7 @@ void paintExpertView (juce::Graphics& g,
                       const std::array<float, 3>& crossovers)
 {
     const auto v = geometry::expertView (width, height);
-    paintPanel (g, v);
+    paintPanel (g, v.panel());
 
     for (int band = 0; band < 4; ++band)
         paintBandColumn (g, v, band);

@@ -59,11 +59,6 @@ void paintMeter (juce::Graphics& g, juce::Rectangle<int> knob, float level, juce
 }
 } // namespace
 
-juce::Font labelFont (float height, bool bold)
-{
-    return juce::Font (height, bold ? juce::Font::bold : juce::Font::plain);
-}
-
 void paintHeader (juce::Graphics& g, int width, int height, const HeaderState& state)
 {
     g.fillAll (Palette::voidBlack);

@@ -12,6 +12,7 @@
 namespace tklumaris::geometry
 {
 constexpr int headerHeight = 76;
+constexpr int contentLeft = 22;
 constexpr int contentTop = 98;
 
 constexpr int contentWidth (int width) noexcept   { return std::max (0, width - 44); }
@@ -39,7 +40,10 @@ struct BasicView
     float centreX = 0.0f, centreY = 0.0f;  // of the lens
     float radius = 0.0f;                   // of the lens disc
 
-    int rightX() const noexcept { return half + 32; }
+    int rightX() const noexcept { return contentLeft + half + 10; }  // 10 px after the macro panel
+
+    juce::Rectangle<int> macroPanel() const noexcept { return { contentLeft, contentTop, half, panelHeight }; }
+    juce::Rectangle<int> lensPanel() const noexcept  { return { rightX(), contentTop, rightWidth, panelHeight }; }
 
     /** Separator i (0..3, macro order) runs at y from x left to x right. */
     int separatorY (int i) const noexcept     { return 155 + rowHeight * ((i >> 1) + 1); }
@@ -76,7 +80,9 @@ struct ExpertView
     static constexpr int frameBottom = 298;
     static constexpr float frameHeight = 96.0f;  // 72 dB, so 16 pixels per 12 dB
 
-    int columnX (int band) const noexcept  { return 22 + band * columnWidth; }
+    juce::Rectangle<int> panel() const noexcept { return { contentLeft, contentTop, areaWidth, panelHeight }; }
+
+    int columnX (int band) const noexcept  { return contentLeft + band * columnWidth; }
 
     /** Left edge of band knob k (macro order) and of its caption. */
     int knobX (int band, int k) const noexcept { return columnX (band) + 10 + (k * (columnWidth - 20)) / 4; }
