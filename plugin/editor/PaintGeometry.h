@@ -89,6 +89,7 @@ struct ExpertView
 
     /** Left edge of the mute/solo box and of its "MONITOR" caption. */
     int monitorX (int band) const noexcept     { return columnX (band) + 24 + halfWidth; }
+
     int frameRight() const noexcept        { return areaWidth + 8; }
     int frameWidth() const noexcept        { return areaWidth - 28; }
 
