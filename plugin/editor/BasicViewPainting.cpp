@@ -7,22 +7,7 @@ namespace tklumaris::painting
 {
 namespace
 {
-constexpr float panelCorner = 12.0f;
 const char* const macroNames[] { "DRIVE", "PUNCH", "STEREO", "DIFFUSE" };
-
-void paintPanels (juce::Graphics& g, const geometry::BasicView& v)
-{
-    const juce::Rectangle<float> left (22.0f, (float) geometry::contentTop, (float) v.half, (float) v.panelHeight);
-    const juce::Rectangle<float> right ((float) v.rightX(), (float) geometry::contentTop, (float) v.rightWidth, (float) v.panelHeight);
-
-    g.setColour (Palette::carbon);
-    g.fillRoundedRectangle (left, panelCorner);
-    g.fillRoundedRectangle (right, panelCorner);
-
-    g.setColour (Palette::ultraviolet.withAlpha ((juce::uint8) 0x2E));
-    g.drawRoundedRectangle (left, panelCorner, 1.0f);
-    g.drawRoundedRectangle (right, panelCorner, 1.0f);
-}
 
 void paintMacroLabels (juce::Graphics& g,
                        const geometry::BasicView& v,
@@ -123,7 +108,8 @@ void paintBasicView (juce::Graphics& g,
                      float lensPhase)
 {
     const auto v = geometry::basicView (width, height);
-    paintPanels (g, v);
+    paintPanel (g, v.macroPanel());
+    paintPanel (g, v.lensPanel());
     paintMacroLabels (g, v, macroKnobs);
     paintLensBody (g, v);
     paintLensTraces (g, v, smoothedOutput, lensPhase);

@@ -1,9 +1,12 @@
 #include "PluginEditor.h"
 
+#include "../core/FactoryPresets.h"
+
 namespace
 {
+// The menu lists "Init" and then every row of the factory table, one id each.
 constexpr int initItemId = 1;
-constexpr int lastItemId = 111;
+constexpr int lastItemId = initItemId + tklumaris::numFactoryPresets;
 } // namespace
 
 void TKLumarisAudioProcessorEditor::presetChanged()

@@ -1,5 +1,7 @@
 #include "PluginEditor.h"
 
+#include "PaintGeometry.h"
+
 namespace
 {
 void layoutHeader (TKLumarisAudioProcessorEditor& e, int width, int height)
@@ -15,14 +17,16 @@ void layoutHeader (TKLumarisAudioProcessorEditor& e, int width, int height)
     e.hqButton.setBounds (width - 500, 21, 58, 30);
     e.limiterButton.setBounds (width - 438, 21, 72, 30);
     e.autoGainButton.setBounds (width - 362, 21, 86, 30);
-    e.mixSlider.setBounds (width - 274, 6, 62, 62);
-    e.inputSlider.setBounds (width - 205, 9, 56, 56);
-    e.outputSlider.setBounds (width - 143, 9, 56, 56);
+    e.mixSlider.setBounds (tklumaris::geometry::mixKnob (width));
+    e.inputSlider.setBounds (tklumaris::geometry::inputKnob (width));
+    e.outputSlider.setBounds (tklumaris::geometry::outputKnob (width));
     e.powerButton.setBounds (width - 76, 21, 58, 30);
     e.expertButton.setBounds (width - 122, height - 52, 100, 30);
 }
 
-/** The four macro knobs as a 2 x 2 grid in the left half. */
+/** The four macro knobs as a 2 x 2 grid in the left half of the window.  This is
+    not the macro panel's own grid, on which its separator lines are drawn
+    (geometry::BasicView); the knob names are drawn from the knobs' bounds. */
 void layoutBasicView (TKLumarisAudioProcessorEditor& e, int width, int height)
 {
     const auto half = static_cast<int> (static_cast<float> (width) * 0.5f);
@@ -37,10 +41,11 @@ void layoutBasicView (TKLumarisAudioProcessorEditor& e, int width, int height)
     }
 }
 
-/** Four band columns of pitch q, with the crossovers straddling the column edges. */
-void layoutExpertView (TKLumarisAudioProcessorEditor& e, int width)
+/** Four band columns, with the crossovers straddling the column edges. */
+void layoutExpertView (TKLumarisAudioProcessorEditor& e, int width, int height)
 {
-    const auto q = juce::jmax (0, width - 44) / 4;
+    const auto v = tklumaris::geometry::expertView (width, height);
+    const auto q = v.columnWidth;
 
     e.splitStyleBox.setBounds (38, 136, 145, 24);
 
@@ -51,23 +56,20 @@ void layoutExpertView (TKLumarisAudioProcessorEditor& e, int width)
         e.slopeBoxes[index].setBounds (n * q - 24, 136, 92, 24);
     }
 
-    const auto knobWidth = juce::jmin ((q - 20) / 4, 68);
-    const auto halfWidth = (q - 42) / 2;
-
     for (int b = 0; b < 4; ++b)
     {
         const auto band = static_cast<size_t> (b);
-        const auto x = 106 + b * q;
+        const auto inset = v.columnX (b) + 18;  // left edge of the band's sliders and boxes
 
         for (int k = 0; k < 4; ++k)
-            e.bandSliders[static_cast<size_t> (4 * b + k)].setBounds (x - 74 + (k * (q - 20)) / 4, 333, knobWidth, 82);
+            e.bandSliders[static_cast<size_t> (4 * b + k)].setBounds (v.knobX (b, k), 333, v.knobWidth, 82);
 
-        e.bandOutputSliders[band].setBounds (x - 66, 427, q - 36, 22);
-        e.bandMixSliders[band].setBounds (x - 66, 455, q - 36, 22);
-        e.driveTypeBoxes[band].setBounds (x - 66, 491, halfWidth, 24);
-        e.muteSoloBoxes[band].setBounds (x - 60 + halfWidth, 491, halfWidth, 24);
-        e.bandBypassButtons[band].setBounds (x - 66, 523, 58, 24);
-        e.stereoTypeBoxes[band].setBounds (x, 523, q - 102, 24);
+        e.bandOutputSliders[band].setBounds (inset, 427, q - 36, 22);
+        e.bandMixSliders[band].setBounds (inset, 455, q - 36, 22);
+        e.driveTypeBoxes[band].setBounds (inset, 491, v.halfWidth, 24);
+        e.muteSoloBoxes[band].setBounds (v.monitorX (b), 491, v.halfWidth, 24);
+        e.bandBypassButtons[band].setBounds (inset, 523, 58, 24);
+        e.stereoTypeBoxes[band].setBounds (inset + 66, 523, q - 102, 24);
     }
 }
 } // namespace
@@ -81,5 +83,5 @@ void TKLumarisAudioProcessorEditor::resized()
 
     layoutHeader (*this, width, height);
     layoutBasicView (*this, width, height);
-    layoutExpertView (*this, width);
+    layoutExpertView (*this, width, height);
 }

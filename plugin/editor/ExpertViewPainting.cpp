@@ -13,15 +13,6 @@ constexpr int columnTop = 170;
 const char* const bandNames[] { "SUB", "BODY", "PRESENCE", "AIR" };
 const char* const knobNames[] { "DRIVE", "PUNCH", "STEREO", "DIFFUSE" };
 
-void paintPanel (juce::Graphics& g, const ExpertView& v)
-{
-    const juce::Rectangle<float> panel (22.0f, (float) geometry::contentTop, (float) v.areaWidth, (float) v.panelHeight);
-    g.setColour (Palette::carbon);
-    g.fillRoundedRectangle (panel, 12.0f);
-    g.setColour (Palette::ultraviolet.withAlpha ((juce::uint8) 0x2E));
-    g.drawRoundedRectangle (panel, 12.0f, 1.0f);
-}
-
 void paintBandColumn (juce::Graphics& g, const ExpertView& v, int band)
 {
     const auto x = v.columnX (band);
@@ -47,14 +38,14 @@ void paintBandColumn (juce::Graphics& g, const ExpertView& v, int band)
     g.setFont (labelFont (7.5f, true));
 
     for (int k = 0; k < 4; ++k)
-        g.drawText (knobNames[k], juce::Rectangle<int> (x + 10 + ((v.columnWidth - 20) * k) / 4, 316, v.knobWidth, 14),
+        g.drawText (knobNames[k], juce::Rectangle<int> (v.knobX (band, k), 316, v.knobWidth, 14),
                     juce::Justification::centred, true);
 
     g.setFont (labelFont (7.5f, false));
     g.drawText ("GAIN", juce::Rectangle<int> (x + 20, 419, 50, 12), juce::Justification::centredLeft, true);
     g.drawText ("MIX", juce::Rectangle<int> (x + 20, 447, 50, 12), juce::Justification::centredLeft, true);
     g.drawText ("CHARACTER", juce::Rectangle<int> (x + 20, 480, v.halfWidth, 12), juce::Justification::centred, true);
-    g.drawText ("MONITOR", juce::Rectangle<int> (x + v.halfWidth + 24, 480, v.halfWidth, 12), juce::Justification::centred, true);
+    g.drawText ("MONITOR", juce::Rectangle<int> (v.monitorX (band), 480, v.halfWidth, 12), juce::Justification::centred, true);
 }
 
 void paintScale (juce::Graphics& g, const ExpertView& v)
@@ -123,7 +114,7 @@ void paintExpertView (juce::Graphics& g,
                       const std::array<float, 3>& crossovers)
 {
     const auto v = geometry::expertView (width, height);
-    paintPanel (g, v);
+    paintPanel (g, v.panel());
 
     for (int band = 0; band < 4; ++band)
         paintBandColumn (g, v, band);

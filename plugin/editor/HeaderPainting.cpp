@@ -9,7 +9,6 @@ namespace
 {
 constexpr int firstScanLine = geometry::headerHeight;
 constexpr int meterTop = 67;
-constexpr float meterWidth = 56.0f;
 constexpr float meterHeight = 3.0f;
 constexpr float meterCorner = 1.5f;
 
@@ -41,25 +40,24 @@ void paintKnobCaptions (juce::Graphics& g, int width)
 {
     g.setColour (Palette::slate);
     g.setFont (labelFont (7.5f, true));
-    g.drawText ("MIX", juce::Rectangle<int> (width - 274, 1, 62, 12), juce::Justification::centred, true);
-    g.drawText ("INPUT", juce::Rectangle<int> (width - 205, 1, 56, 12), juce::Justification::centred, true);
-    g.drawText ("OUTPUT", juce::Rectangle<int> (width - 143, 1, 56, 12), juce::Justification::centred, true);
+    g.drawText ("MIX", geometry::knobCaption (geometry::mixKnob (width)), juce::Justification::centred, true);
+    g.drawText ("INPUT", geometry::knobCaption (geometry::inputKnob (width)), juce::Justification::centred, true);
+    g.drawText ("OUTPUT", geometry::knobCaption (geometry::outputKnob (width)), juce::Justification::centred, true);
 }
 
-void paintMeter (juce::Graphics& g, int x, float level, juce::Colour barColour)
+/** A level bar just below its knob and as wide as it. */
+void paintMeter (juce::Graphics& g, juce::Rectangle<int> knob, float level, juce::Colour barColour)
 {
+    const auto x = (float) knob.getX();
+    const auto width = (float) knob.getWidth();
+
     g.setColour (Palette::voidBlack);
-    g.fillRoundedRectangle ((float) x, (float) meterTop, meterWidth, meterHeight, meterCorner);
+    g.fillRoundedRectangle (x, (float) meterTop, width, meterHeight, meterCorner);
 
     g.setColour (barColour);
-    g.fillRoundedRectangle ((float) x, (float) meterTop, meter::barWidth (level, meterWidth), meterHeight, meterCorner);
+    g.fillRoundedRectangle (x, (float) meterTop, meter::barWidth (level, width), meterHeight, meterCorner);
 }
 } // namespace
-
-juce::Font labelFont (float height, bool bold)
-{
-    return juce::Font (height, bold ? juce::Font::bold : juce::Font::plain);
-}
 
 void paintHeader (juce::Graphics& g, int width, int height, const HeaderState& state)
 {
@@ -75,8 +73,8 @@ void paintHeader (juce::Graphics& g, int width, int height, const HeaderState& s
     paintKnobCaptions (g, width);
 
     const auto meterAlpha = (juce::uint8) 0xCC;
-    paintMeter (g, width - 205, state.inputLevel, Palette::ion.withAlpha (meterAlpha));
-    paintMeter (g, width - 143, state.outputLevel, Palette::solar.withAlpha (meterAlpha));
+    paintMeter (g, geometry::inputKnob (width), state.inputLevel, Palette::ion.withAlpha (meterAlpha));
+    paintMeter (g, geometry::outputKnob (width), state.outputLevel, Palette::solar.withAlpha (meterAlpha));
 
     g.setColour (Palette::ultraviolet.withAlpha ((juce::uint8) 0x2E));
     g.drawHorizontalLine (geometry::headerHeight - 1, 0.0f, (float) width);

@@ -1,18 +1,33 @@
 #pragma once
 
+#include <juce_graphics/juce_graphics.h>
+
 #include <algorithm>
 #include <cmath>
 
-/** Where the painters put things: derived from the editor's size alone, in
-    integer pixels with divisions that truncate, so the drawing lines up with the
-    controls that resized() places on the same grid. */
+/** Where things go: derived from the editor's size alone, in integer pixels with
+    divisions that truncate.  resized() places the controls and the painters draw
+    around them from these same functions, so a caption or meter cannot drift
+    away from its control. */
 namespace tklumaris::geometry
 {
 constexpr int headerHeight = 76;
+constexpr int contentLeft = 22;
 constexpr int contentTop = 98;
 
 constexpr int contentWidth (int width) noexcept   { return std::max (0, width - 44); }
 constexpr int contentHeight (int height) noexcept { return std::max (0, height - 120); }
+
+/** The header's knobs hang off the right edge so that they follow a resize. */
+inline juce::Rectangle<int> mixKnob (int width) noexcept    { return { width - 274, 6, 62, 62 }; }
+inline juce::Rectangle<int> inputKnob (int width) noexcept  { return { width - 205, 9, 56, 56 }; }
+inline juce::Rectangle<int> outputKnob (int width) noexcept { return { width - 143, 9, 56, 56 }; }
+
+/** A header knob's caption, across the knob's width at the top of the header. */
+inline juce::Rectangle<int> knobCaption (juce::Rectangle<int> knob) noexcept
+{
+    return { knob.getX(), 1, knob.getWidth(), 12 };
+}
 
 /** The basic view: the macro panel on the left, the harmonic lens on the right. */
 struct BasicView
@@ -25,7 +40,10 @@ struct BasicView
     float centreX = 0.0f, centreY = 0.0f;  // of the lens
     float radius = 0.0f;                   // of the lens disc
 
-    int rightX() const noexcept { return half + 32; }
+    int rightX() const noexcept { return contentLeft + half + 10; }  // 10 px after the macro panel
+
+    juce::Rectangle<int> macroPanel() const noexcept { return { contentLeft, contentTop, half, panelHeight }; }
+    juce::Rectangle<int> lensPanel() const noexcept  { return { rightX(), contentTop, rightWidth, panelHeight }; }
 
     /** Separator i (0..3, macro order) runs at y from x left to x right. */
     int separatorY (int i) const noexcept     { return 155 + rowHeight * ((i >> 1) + 1); }
@@ -54,15 +72,24 @@ struct ExpertView
     int areaWidth = 0;
     int panelHeight = 0;
     int columnWidth = 0;
-    int knobWidth = 0;      // also the width of a knob caption
-    int halfWidth = 0;      // of the "CHARACTER" and "MONITOR" captions
+    int knobWidth = 0;      // of a band knob and its caption
+    int halfWidth = 0;      // of the drive type and mute/solo boxes and their captions
 
     static constexpr int frameLeft = 36;
     static constexpr int frameTop = 202;
     static constexpr int frameBottom = 298;
     static constexpr float frameHeight = 96.0f;  // 72 dB, so 16 pixels per 12 dB
 
-    int columnX (int band) const noexcept  { return 22 + band * columnWidth; }
+    juce::Rectangle<int> panel() const noexcept { return { contentLeft, contentTop, areaWidth, panelHeight }; }
+
+    int columnX (int band) const noexcept  { return contentLeft + band * columnWidth; }
+
+    /** Left edge of band knob k (macro order) and of its caption. */
+    int knobX (int band, int k) const noexcept { return columnX (band) + 10 + (k * (columnWidth - 20)) / 4; }
+
+    /** Left edge of the mute/solo box and of its "MONITOR" caption. */
+    int monitorX (int band) const noexcept     { return columnX (band) + 24 + halfWidth; }
+
     int frameRight() const noexcept        { return areaWidth + 8; }
     int frameWidth() const noexcept        { return areaWidth - 28; }
 

@@ -60,6 +60,13 @@ TKLumarisAudioProcessorEditor::TKLumarisAudioProcessorEditor (TKLumarisAudioProc
     hqButton.setTooltip (qualityTooltip);
     limiterButton.setTooltip (clipperTooltip);
 
+    // A slider copies its text-box colours into the box when setTextBoxStyle makes
+    // it, and the sliders are styled before they join the editor, so their boxes
+    // took the framework's colours and joining does not refresh them.  One change
+    // of look, now that every control is a child, has each control rebuild its
+    // parts from our look.
+    sendLookAndFeelChange();
+
     setExpert (processorRef.expertView.load());
 
     // Last, so that no tick ever sees a half-built editor.

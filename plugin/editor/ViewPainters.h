@@ -39,4 +39,7 @@ void paintExpertView (juce::Graphics& g,
 
 /** A font of the given height, bold or plain. */
 juce::Font labelFont (float height, bool bold);
+
+/** A content panel: carbon with rounded corners and a faint accent outline. */
+void paintPanel (juce::Graphics& g, juce::Rectangle<int> area);
 } // namespace tklumaris::painting
