@@ -1,4 +1,4 @@
-#include "HalfBandLanes.h"
+#include "Oversampler.h"
 
 #include <algorithm>
 

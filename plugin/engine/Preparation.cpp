@@ -1,4 +1,8 @@
+#include "BandControls.h"
+#include "BandSplit.h"
 #include "LaneKernels.h"
+#include "OutputStage.h"
+#include "Stereo.h"
 
 using namespace tklumaris::engine;
 
@@ -103,12 +107,9 @@ void TKLumarisAudioProcessor::prepareToPlay (double sr, int block)
                    rawSlope[k]->load() + 1.0f + (float) splitStyleExtraStages[splitStyle]);
     }
 
-    bool anySolo = false;
-    for (auto& refs : bandRefs)
-        anySolo = anySolo || solos ((int) refs.rawMuteSolo->load());
-
+    const auto heard = audibilityTargets (bandRefs);
     for (size_t b = 0; b < (size_t) numBands; ++b)
-        startRamp (bandAudibility[b], sr, bandRampSeconds, audibility ((int) bandRefs[b].rawMuteSolo->load(), anySolo));
+        startRamp (bandAudibility[b], sr, bandRampSeconds, heard[b]);
 
     startRamp (inputGain, sr, bandRampSeconds, gainFromDecibels (rawInput->load()));
     startRamp (outputGain, sr, bandRampSeconds, gainFromDecibels (rawOutput->load()));
@@ -151,27 +152,15 @@ void TKLumarisAudioProcessor::preparePipeline (Pipeline& pipeline, int band, int
     pipeline.workBuffer.setSize (2, maxBlockSize);
 
     const auto rate = hostRate * (double) pipeline.oversampler->getOversamplingFactor();
-    pipeline.midHistory.assign ((size_t) std::ceil (rate * 0.012) + 1, 0.0f);
+    pipeline.midHistory.assign (midHistoryLength (rate), 0.0f);
     pipeline.midWritePos = 0;
 
     for (auto* state : { pipeline.fastEnvelope, pipeline.slowEnvelope, pipeline.diffuseLowpass,
                          pipeline.dcBlockIn, pipeline.dcBlockOut })
         state[0] = state[1] = 0.0f;
 
-    const auto& refs = bandRefs[(size_t) band];
-    const auto driveType = (int) refs.rawDriveType->load();
-    const auto stereoType = (int) refs.rawStereoType->load();
-    const auto bypassed = isOn (refs.rawBandBypass->load());
-
-    startRamp (pipeline.driveRamp, rate, bandRampSeconds, refs.rawValues[0]->load());
-    startRamp (pipeline.punchRamp, rate, bandRampSeconds, refs.rawValues[1]->load());
-    startRamp (pipeline.stereoRamp, rate, bandRampSeconds, refs.rawValues[2]->load());
-    startRamp (pipeline.diffuseRamp, rate, bandRampSeconds, refs.rawValues[3]->load());
-    startRamp (pipeline.bandGainRamp, rate, bandRampSeconds, gainFromDecibels (refs.rawValues[4]->load()));
-    startRamp (pipeline.bandMixRamp, rate, bandRampSeconds, bypassed ? 0.0f : refs.rawValues[5]->load());
-    startRamp (pipeline.softWeight, rate, bandRampSeconds, driveType == 0 ? 1.0f : 0.0f);
-    startRamp (pipeline.warmWeight, rate, bandRampSeconds, driveType == 1 ? 1.0f : 0.0f);
-    startRamp (pipeline.hardWeight, rate, bandRampSeconds, driveType == 2 ? 1.0f : 0.0f);
-    startRamp (pipeline.haasWeight, rate, bandRampSeconds, stereoType == 1 ? 1.0f : 0.0f);
-    startRamp (pipeline.spreadWeight, rate, bandRampSeconds, stereoType == 2 ? 1.0f : 0.0f);
+    const auto targets = bandTargets (bandRefs[(size_t) band], ListenRule::ignored);
+    const auto ramps = bandRamps (pipeline);
+    for (size_t c = 0; c < ramps.size(); ++c)
+        startRamp (*ramps[c], rate, bandRampSeconds, targets[c]);
 }
