@@ -30,6 +30,25 @@ struct BandControl
 inline constexpr std::array<const char*, BandControl::numValues> bandValueIds { "drive", "punch", "stereo", "diffuse",
                                                                                 "bandOutput", "bandMix" };
 
+namespace detail
+{
+constexpr bool sameText (const char* a, const char* b)
+{
+    while (*a != 0 && *a == *b)
+    {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+} // namespace detail
+
+// The macro machinery indexes a band's values by macro index.
+static_assert (detail::sameText (macroIds[0], bandValueIds[BandControl::drive])
+               && detail::sameText (macroIds[1], bandValueIds[BandControl::punch])
+               && detail::sameText (macroIds[2], bandValueIds[BandControl::stereo])
+               && detail::sameText (macroIds[3], bandValueIds[BandControl::diffuse]));
+
 /** The ID of a numbered parameter: the base followed by the band or crossover number. */
 inline juce::String numberedId (const char* base, int number) { return juce::String (base) + juce::String (number); }
 

@@ -13,6 +13,14 @@ namespace tklumaris::engine
 {
 constexpr float twoPi = 6.2831855f;
 
+/** How long the engine's ramps take to reach a new value: band and global
+    controls, and the crossovers, whose frequency moves are larger. */
+constexpr double bandRampSeconds = 0.005;
+constexpr double crossoverRampSeconds = 0.015;
+
+/** The longest delay any delay line is asked for, with room to spare. */
+constexpr int maxDelaySamples = 1024;
+
 /** Gain of a level in dB; -100 dB and below is silence. */
 inline float gainFromDecibels (float decibels) noexcept
 {

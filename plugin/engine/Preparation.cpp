@@ -8,31 +8,10 @@ using namespace tklumaris::engine;
 
 namespace
 {
-constexpr int maxDelaySamples = 1024;
-constexpr double bandRampSeconds = 0.005;
-constexpr double crossoverRampSeconds = 0.015;
-
 void startRamp (TKLumarisAudioProcessor::Ramp& ramp, double rate, double seconds, float value)
 {
     ramp.reset (rate, seconds);
     ramp.setCurrentAndTargetValue (value);
-}
-
-/** The oversampler's own integer-latency compensation is a first-order allpass
-    whose phase lags the whole-sample dry copies above a few kHz, so it stays
-    off: each path makes up its fractional latency with whole samples at the
-    oversampled rate instead. */
-std::unique_ptr<juce::dsp::Oversampling<float>> makeOversampler (int path)
-{
-    return std::make_unique<juce::dsp::Oversampling<float>> (
-        2, (size_t) (2 + path), juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, false);
-}
-
-/** Oversampled samples that bring a path's latency up to the plug-in latency. */
-int makeupSamples (const juce::dsp::Oversampling<float>& oversampler, int pluginLatency)
-{
-    const auto factor = (float) oversampler.getOversamplingFactor();
-    return juce::roundToInt (((float) pluginLatency - oversampler.getLatencyInSamples()) * factor);
 }
 } // namespace
 
@@ -77,7 +56,7 @@ void TKLumarisAudioProcessor::prepareToPlay (double sr, int block)
 
         for (auto& pipeline : pipelines[(size_t) b])
         {
-            const auto makeup = makeupSamples (*pipeline.oversampler, maxLatency);
+            const auto makeup = latencyMakeupSamples (*pipeline.oversampler, maxLatency);
             const auto factor = (float) pipeline.oversampler->getOversamplingFactor();
             const auto pathLatency = pipeline.oversampler->getLatencyInSamples() + (float) makeup / factor;
             pipeline.alignDelay.prepare (spec);
@@ -134,7 +113,7 @@ void TKLumarisAudioProcessor::prepareLaneKernels()
         for (size_t s = 0; s < path.stages.size(); ++s)
             path.stages[s].prepare (tklumaris::engine::maximumQualityStage ((int) s), LaneKernels::piece << s);
 
-        path.makeup.assign ((size_t) makeupSamples (oversampler, maxLatency), {});
+        path.makeup.assign ((size_t) latencyMakeupSamples (oversampler, maxLatency), {});
         path.makeupPos = 0;
     }
 
@@ -145,7 +124,7 @@ void TKLumarisAudioProcessor::prepareLaneKernels()
 
 void TKLumarisAudioProcessor::preparePipeline (Pipeline& pipeline, int band, int path, double hostRate)
 {
-    pipeline.oversampler = makeOversampler (path);
+    pipeline.oversampler = makePathOversampler (path);
     pipeline.oversampler->initProcessing ((size_t) maxBlockSize);
     pipeline.oversampler->reset();
 

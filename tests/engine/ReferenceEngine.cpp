@@ -4,6 +4,7 @@
 #include "engine/Diffusion.h"
 #include "engine/Drive.h"
 #include "engine/OutputStage.h"
+#include "engine/Oversampler.h"
 #include "engine/Punch.h"
 #include "engine/Stereo.h"
 
@@ -12,31 +13,10 @@ using namespace tklumaris::engine;
 //==============================================================================
 namespace
 {
-constexpr int maxDelaySamples = 1024;
-constexpr double bandRampSeconds = 0.005;
-constexpr double crossoverRampSeconds = 0.015;
-
 void startRamp (ReferenceEngine::Ramp& ramp, double rate, double seconds, float value)
 {
     ramp.reset (rate, seconds);
     ramp.setCurrentAndTargetValue (value);
-}
-
-/** The oversampler's own integer-latency compensation is a first-order allpass
-    whose phase lags the whole-sample dry copies above a few kHz, so it stays
-    off: each path makes up its fractional latency with whole samples at the
-    oversampled rate instead. */
-std::unique_ptr<juce::dsp::Oversampling<float>> makeOversampler (int path)
-{
-    return std::make_unique<juce::dsp::Oversampling<float>> (
-        2, (size_t) (2 + path), juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, false);
-}
-
-/** Oversampled samples that bring a path's latency up to the plug-in latency. */
-int makeupSamples (const juce::dsp::Oversampling<float>& oversampler, int pluginLatency)
-{
-    const auto factor = (float) oversampler.getOversamplingFactor();
-    return juce::roundToInt (((float) pluginLatency - oversampler.getLatencyInSamples()) * factor);
 }
 } // namespace
 
@@ -81,7 +61,7 @@ void ReferenceEngine::prepare (double sr, int block)
 
         for (auto& pipeline : pipelines[(size_t) b])
         {
-            const auto makeup = makeupSamples (*pipeline.oversampler, latency);
+            const auto makeup = latencyMakeupSamples (*pipeline.oversampler, latency);
             pipeline.latencyMakeup.setSize (2, makeup);
             pipeline.latencyMakeup.clear();
             pipeline.latencyMakeupPos = 0;
@@ -125,7 +105,7 @@ void ReferenceEngine::prepare (double sr, int block)
 
 void ReferenceEngine::preparePipeline (Pipeline& pipeline, int band, int path, double hostRate)
 {
-    pipeline.oversampler = makeOversampler (path);
+    pipeline.oversampler = makePathOversampler (path);
     pipeline.oversampler->initProcessing ((size_t) maxBlockSize);
     pipeline.oversampler->reset();
 
