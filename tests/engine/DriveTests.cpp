@@ -11,9 +11,9 @@ TEST (DriveCurves, CoefficientsAndCurves)
     EXPECT_NEAR (full.gain, 7.9433f, 1.0e-3f);       // +18 dB
     EXPECT_NEAR (full.makeup, 0.35481f, 1.0e-4f);
 
-    const auto soft = [&] (float x, const DriveShape& s) { return softCurve (x, s.gain, s.makeup, s.amount); };
-    const auto warm = [&] (float x, const DriveShape& s) { return warmCurve (x, s.gain, s.makeup, s.amount, s.bias, s.biasTanh); };
-    const auto hard = [&] (float x, const DriveShape& s) { return hardCurve (x, s.gain, s.makeup, s.amount); };
+    const auto soft = [] (float x, const DriveShape& s) { return softCurve (x, s.gain, s.makeup, s.amount); };
+    const auto warm = [] (float x, const DriveShape& s) { return warmCurve (x, s.gain, s.makeup, s.amount, s.bias, s.biasTanh); };
+    const auto hard = [] (float x, const DriveShape& s) { return hardCurve (x, s.gain, s.makeup, s.amount); };
 
     EXPECT_NEAR (warm (0.0f, full), 0.0f, 1.0e-7f); // the bias leaves no offset
     EXPECT_NEAR (hard (10.0f, full), full.makeup, 1.0e-6f); // clipped at v = 1: 1.5 x 2/3
