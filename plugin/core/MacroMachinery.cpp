@@ -2,6 +2,7 @@
 #include "ParameterIds.h"
 #include "ParameterWrite.h"
 #include "PropagationGuard.h"
+#include "ViewFlag.h"
 
 #include <cmath>
 #include <cstring>
@@ -9,8 +10,10 @@
 namespace
 {
 using tklumaris::macroIds;
+using tklumaris::numMacros;
 
-constexpr int bandChangeSlot = 4;
+// Parking slots: 0 to 3 hold the macros, in macro order.
+constexpr int bandChangeSlot = (int) numMacros;
 constexpr int driveTypeSlot = 5;
 constexpr int stereoTypeSlot = 6;
 
@@ -37,9 +40,9 @@ private:
 
 int parkingSlotFor (const juce::String& parameterID)
 {
-    for (int k = 0; k < 4; ++k)
-        if (parameterID == macroIds[(size_t) k])
-            return k;
+    for (size_t k = 0; k < numMacros; ++k)
+        if (parameterID == macroIds[k])
+            return (int) k;
 
     if (parameterID == "driveType")
         return driveTypeSlot;
@@ -58,11 +61,8 @@ void TKLumarisAudioProcessor::parameterChanged (const juce::String& parameterID,
     if (tklumaris::PropagationGuard::isPropagating (*this))
         return;
 
-    if (parameterID == "mode")
-    {
-        expertView.store (newValue > 0.5f);
+    if (tklumaris::applyViewFlag (*this, parameterID, newValue))
         return;
-    }
 
     BusyFlag busy (applyingChange);
 
@@ -83,7 +83,7 @@ void TKLumarisAudioProcessor::applyParameterChange (const juce::String& paramete
 {
     const tklumaris::PropagationGuard guard (*this);
 
-    for (size_t k = 0; k < 4; ++k)
+    for (size_t k = 0; k < numMacros; ++k)
     {
         const juce::StringRef macroId (macroIds[k]);
 
@@ -130,11 +130,14 @@ void TKLumarisAudioProcessor::syncMacros()
 {
     const tklumaris::PropagationGuard guard (*this);
 
-    for (size_t k = 0; k < 4; ++k)
+    // Each band's share of a macro: the macro is the mean of its band values.
+    constexpr float bandShare = 1.0f / (float) numBands;
+
+    for (size_t k = 0; k < numMacros; ++k)
     {
         float mean = 0.0f;
         for (auto& band : bandRefs)
-            mean = mean + 0.25f * band.rawValues[k]->load();
+            mean = mean + bandShare * band.rawValues[k]->load();
 
         lastMacroValues[k].store (mean);
         tklumaris::clampAndWrite (macroParams[k], mean);
@@ -157,9 +160,9 @@ void TKLumarisAudioProcessor::synchroniseControls()
     if (isSet (bandChangeSlot))
         syncMacros();
 
-    for (int k = 0; k < 4; ++k)
-        if (isSet (k))
-            applyParameterChange (macroParams[(size_t) k]->paramID, pendingValues[(size_t) k].load());
+    for (size_t k = 0; k < numMacros; ++k)
+        if (isSet ((int) k))
+            applyParameterChange (macroParams[k]->paramID, pendingValues[k].load());
 
     if (isSet (driveTypeSlot))
         applyParameterChange (driveTypeChoice->paramID, pendingValues[driveTypeSlot].load());

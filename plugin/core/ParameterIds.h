@@ -1,11 +1,56 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
 #include <array>
 
 namespace tklumaris
 {
 /** The four macro IDs in macro order: macro index k means this order everywhere. */
 inline constexpr std::array<const char*, 4> macroIds { "drive", "punch", "stereo", "diffuse" };
+inline constexpr size_t numMacros = macroIds.size();
+
+/** The controls of one band's chain.  The first six are the band's own
+    parameters, in the order of bandValueIds, and index BandParameterRefs; the
+    first four of them are also the macro order.  The rest are the weights the
+    engine derives from the band's drive type and stereo type. */
+struct BandControl
+{
+    enum Index : int
+    {
+        drive, punch, stereo, diffuse, bandOutput, bandMix,
+        softWeight, warmWeight, hardWeight, haasWeight, spreadWeight,
+        count
+    };
+
+    static constexpr int numValues = bandMix + 1;
+};
+
+/** The ID bases of the band values; band n's ID is the base followed by n. */
+inline constexpr std::array<const char*, BandControl::numValues> bandValueIds { "drive", "punch", "stereo", "diffuse",
+                                                                                "bandOutput", "bandMix" };
+
+namespace detail
+{
+constexpr bool sameText (const char* a, const char* b)
+{
+    while (*a != 0 && *a == *b)
+    {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+} // namespace detail
+
+// The macro machinery indexes a band's values by macro index.
+static_assert (detail::sameText (macroIds[0], bandValueIds[BandControl::drive])
+               && detail::sameText (macroIds[1], bandValueIds[BandControl::punch])
+               && detail::sameText (macroIds[2], bandValueIds[BandControl::stereo])
+               && detail::sameText (macroIds[3], bandValueIds[BandControl::diffuse]));
+
+/** The ID of a numbered parameter: the base followed by the band or crossover number. */
+inline juce::String numberedId (const char* base, int number) { return juce::String (base) + juce::String (number); }
 
 /** Crossover defaults in Hz, lowest crossover first. */
 inline constexpr std::array<float, 3> crossoverDefaults { 76.0f, 1483.0f, 10412.0f };

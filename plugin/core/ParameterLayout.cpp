@@ -1,11 +1,13 @@
 #include "PluginProcessor.h"
 #include "ParameterIds.h"
+#include "ViewFlag.h"
 
 #include <cmath>
 
 namespace
 {
 using tklumaris::macroIds;
+using tklumaris::numberedId;
 
 /** A float that moves other parameters (one of the four macros). */
 class MacroParameter : public juce::AudioParameterFloat
@@ -62,7 +64,6 @@ float crossoverSkew (float defaultFrequency)
     return -0.693147182f / std::log (r);
 }
 
-juce::String bandId (const char* base, int band) { return juce::String (base) + juce::String (band); }
 juce::String bandName (const char* title, int band) { return juce::String (title) + " " + juce::String (band); }
 
 const juce::StringArray slopeTexts { "6", "12", "18", "24", "30", "36", "42", "48", "54", "60", "66", "72" };
@@ -88,7 +89,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout TKLumarisAudioProcessor::cre
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
 
-    layout.add (choice ("mode", "Mode", { "Macro", "Bands" }, 0));
+    layout.add (choice (tklumaris::viewFlagId, "Mode", { "Macro", "Bands" }, 0));
     layout.add (toggle ("hq", "HQ"));
     layout.add (fp ("mix", "Mix", steppedRange (0.0f, 100.0f), 100.0f, "%"));
     layout.add (toggle ("limiter", "Limiter"));
@@ -96,9 +97,9 @@ juce::AudioProcessorValueTreeState::ParameterLayout TKLumarisAudioProcessor::cre
     for (int n = 1; n <= numCrossovers; ++n)
     {
         const auto defaultFrequency = tklumaris::crossoverDefaults[(size_t) n - 1];
-        layout.add (fp ("xover" + juce::String (n), "Crossover " + juce::String (n) + " Frequency",
+        layout.add (fp (numberedId ("xover", n), "Crossover " + juce::String (n) + " Frequency",
                         { 20.0f, 20000.0f, 0.0f, crossoverSkew (defaultFrequency) }, defaultFrequency, "Hz"));
-        layout.add (choice ("slope" + juce::String (n), "Crossover " + juce::String (n) + " Slope", slopeTexts, 3));
+        layout.add (choice (numberedId ("slope", n), "Crossover " + juce::String (n) + " Slope", slopeTexts, 3));
     }
 
     layout.add (fp ("drive", "Drive", steppedRange (0.0f, 100.0f), 0.0f, "%"));
@@ -110,30 +111,30 @@ juce::AudioProcessorValueTreeState::ParameterLayout TKLumarisAudioProcessor::cre
     layout.add (fp ("output", "Output Gain", steppedRange (-24.0f, 12.0f), 0.0f, "dB"));
 
     for (int n = 1; n <= numBands; ++n)
-        layout.add (fp (bandId ("drive", n), bandName ("Drive Band", n), steppedRange (0.0f, 100.0f), 0.0f, "%"));
+        layout.add (fp (numberedId ("drive", n), bandName ("Drive Band", n), steppedRange (0.0f, 100.0f), 0.0f, "%"));
     for (int n = 1; n <= numBands; ++n)
-        layout.add (fp (bandId ("diffuse", n), bandName ("Diffuse Band", n), steppedRange (0.0f, 100.0f), 0.0f, "%"));
+        layout.add (fp (numberedId ("diffuse", n), bandName ("Diffuse Band", n), steppedRange (0.0f, 100.0f), 0.0f, "%"));
     for (int n = 1; n <= numBands; ++n)
-        layout.add (fp (bandId ("stereo", n), bandName ("Stereo Band", n), steppedRange (0.0f, 200.0f), 100.0f, "%"));
+        layout.add (fp (numberedId ("stereo", n), bandName ("Stereo Band", n), steppedRange (0.0f, 200.0f), 100.0f, "%"));
     for (int n = 1; n <= numBands; ++n)
-        layout.add (choice (bandId ("stereoType", n), bandName ("Stereo Type Band", n), stereoTypeTexts, 0));
+        layout.add (choice (numberedId ("stereoType", n), bandName ("Stereo Type Band", n), stereoTypeTexts, 0));
     for (int n = 1; n <= numBands; ++n)
-        layout.add (fp (bandId ("punch", n), bandName ("Punch Band", n), steppedRange (-100.0f, 100.0f), 0.0f, "%"));
+        layout.add (fp (numberedId ("punch", n), bandName ("Punch Band", n), steppedRange (-100.0f, 100.0f), 0.0f, "%"));
     for (int n = 1; n <= numBands; ++n)
-        layout.add (toggle (bandId ("bandBypass", n), bandName ("Bypass Band", n)));
+        layout.add (toggle (numberedId ("bandBypass", n), bandName ("Bypass Band", n)));
     for (int n = 1; n <= numBands; ++n)
-        layout.add (fp (bandId ("bandMix", n), bandName ("Mix Band", n), steppedRange (0.0f, 100.0f), 100.0f, "%"));
+        layout.add (fp (numberedId ("bandMix", n), bandName ("Mix Band", n), steppedRange (0.0f, 100.0f), 100.0f, "%"));
     for (int n = 1; n <= numBands; ++n)
-        layout.add (fp (bandId ("bandOutput", n), bandName ("Output Gain Band", n), steppedRange (-12.0f, 12.0f), 0.0f, "dB"));
+        layout.add (fp (numberedId ("bandOutput", n), bandName ("Output Gain Band", n), steppedRange (-12.0f, 12.0f), 0.0f, "dB"));
     for (int n = 1; n <= numBands; ++n)
-        layout.add (choice (bandId ("muteSolo", n), bandName ("Mute/Solo Band", n), muteSoloTexts, 0));
+        layout.add (choice (numberedId ("muteSolo", n), bandName ("Mute/Solo Band", n), muteSoloTexts, 0));
 
     layout.add (choice ("splitStyle", "Split Style", splitStyleTexts, 0));
     layout.add (toggle ("bypass", "Bypass"));
     layout.add (choice<MacroChoice> ("driveType", "Drive Type", driveTypeTexts, 0));
 
     for (int n = 1; n <= numBands; ++n)
-        layout.add (choice (bandId ("driveType", n), bandName ("Drive Type Band", n), driveTypeTexts, 0));
+        layout.add (choice (numberedId ("driveType", n), bandName ("Drive Type Band", n), driveTypeTexts, 0));
 
     layout.add (toggle ("autoGain", "Auto Gain"));
 

@@ -1,15 +1,12 @@
 #include "PluginProcessor.h"
 #include "ParameterIds.h"
+#include "ViewFlag.h"
 #include "../editor/PluginEditor.h"
 // Complete here, where the processor is built and destroyed, for its unique owner.
 #include "../engine/LaneKernels.h"
 
-namespace
-{
 using tklumaris::macroIds;
-
-juce::String numbered (const char* base, int n) { return juce::String (base) + juce::String (n); }
-} // namespace
+using tklumaris::numberedId;
 
 TKLumarisAudioProcessor::TKLumarisAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -28,11 +25,9 @@ TKLumarisAudioProcessor::TKLumarisAudioProcessor()
 
     for (int k = 1; k <= numCrossovers; ++k)
     {
-        rawXover[(size_t) k - 1] = parameters.getRawParameterValue (numbered ("xover", k));
-        rawSlope[(size_t) k - 1] = parameters.getRawParameterValue (numbered ("slope", k));
+        rawXover[(size_t) k - 1] = parameters.getRawParameterValue (numberedId ("xover", k));
+        rawSlope[(size_t) k - 1] = parameters.getRawParameterValue (numberedId ("slope", k));
     }
-
-    static constexpr const char* bandBaseIds[] { "drive", "punch", "stereo", "diffuse", "bandOutput", "bandMix" };
 
     for (size_t i = 0; i < (size_t) numBands; ++i)
     {
@@ -41,17 +36,17 @@ TKLumarisAudioProcessor::TKLumarisAudioProcessor()
 
         for (size_t f = 0; f < refs.rawValues.size(); ++f)
         {
-            const auto id = numbered (bandBaseIds[f], n);
+            const auto id = numberedId (tklumaris::bandValueIds[f], n);
             refs.rawValues[f] = parameters.getRawParameterValue (id);
             refs.params[f] = parameters.getParameter (id);
         }
 
-        refs.rawBandBypass = parameters.getRawParameterValue (numbered ("bandBypass", n));
-        refs.rawMuteSolo = parameters.getRawParameterValue (numbered ("muteSolo", n));
-        refs.rawDriveType = parameters.getRawParameterValue (numbered ("driveType", n));
-        refs.rawStereoType = parameters.getRawParameterValue (numbered ("stereoType", n));
-        refs.driveTypeParam = parameters.getParameter (numbered ("driveType", n));
-        refs.stereoTypeParam = parameters.getParameter (numbered ("stereoType", n));
+        refs.rawBandBypass = parameters.getRawParameterValue (numberedId ("bandBypass", n));
+        refs.rawMuteSolo = parameters.getRawParameterValue (numberedId ("muteSolo", n));
+        refs.rawDriveType = parameters.getRawParameterValue (numberedId ("driveType", n));
+        refs.rawStereoType = parameters.getRawParameterValue (numberedId ("stereoType", n));
+        refs.driveTypeParam = parameters.getParameter (numberedId ("driveType", n));
+        refs.stereoTypeParam = parameters.getParameter (numberedId ("stereoType", n));
 
         const juce::String macroId (macroIds[i]);
         rawMacro[i] = parameters.getRawParameterValue (macroId);
@@ -60,12 +55,12 @@ TKLumarisAudioProcessor::TKLumarisAudioProcessor()
 
         parameters.addParameterListener (macroId, this);
         for (int band = 1; band <= numBands; ++band)
-            parameters.addParameterListener (macroId + juce::String (band), this);
+            parameters.addParameterListener (numberedId (macroIds[i], band), this);
     }
 
     parameters.addParameterListener ("driveType", this);
     parameters.addParameterListener ("stereoType", this);
-    parameters.addParameterListener ("mode", this);
+    parameters.addParameterListener (tklumaris::viewFlagId, this);
 
     driveTypeChoice = parameters.getParameter ("driveType");
     stereoTypeChoice = parameters.getParameter ("stereoType");
@@ -77,12 +72,12 @@ TKLumarisAudioProcessor::~TKLumarisAudioProcessor()
     {
         parameters.removeParameterListener (macroId, this);
         for (int band = 1; band <= numBands; ++band)
-            parameters.removeParameterListener (juce::String (macroId) + juce::String (band), this);
+            parameters.removeParameterListener (numberedId (macroId, band), this);
     }
 
     parameters.removeParameterListener ("driveType", this);
     parameters.removeParameterListener ("stereoType", this);
-    parameters.removeParameterListener ("mode", this);
+    parameters.removeParameterListener (tklumaris::viewFlagId, this);
 }
 
 const juce::String TKLumarisAudioProcessor::getName() const { return "TKVale Lumaris"; }

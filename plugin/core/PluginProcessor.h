@@ -3,6 +3,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "ParameterIds.h"
+
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -11,12 +13,12 @@
 
 /** Cached pointers to one band's parameters: looked up by ID once in the
     constructor so that the audio thread and the macro machinery never search
-    the parameter state.  Index 0..3 of rawValues/params follows the macro order
-    (drive, punch, stereo, diffuse), 4 is "bandOutput", 5 is "bandMix". */
+    the parameter state.  rawValues and params are indexed by
+    tklumaris::BandControl (drive, punch, stereo, diffuse, bandOutput, bandMix). */
 struct BandParameterRefs
 {
-    std::array<std::atomic<float>*, 6> rawValues {};
-    std::array<juce::RangedAudioParameter*, 6> params {};
+    std::array<std::atomic<float>*, tklumaris::BandControl::numValues> rawValues {};
+    std::array<juce::RangedAudioParameter*, tklumaris::BandControl::numValues> params {};
     juce::RangedAudioParameter* driveTypeParam = nullptr;
     juce::RangedAudioParameter* stereoTypeParam = nullptr;
     std::atomic<float>* rawBandBypass = nullptr;
@@ -130,14 +132,14 @@ public:
     // Core state
     std::array<std::atomic<float>*, numCrossovers> rawXover {};
     std::array<std::atomic<float>*, numCrossovers> rawSlope {};
-    std::array<std::atomic<float>*, 4> rawMacro {};
-    std::array<juce::RangedAudioParameter*, 4> macroParams {};
+    std::array<std::atomic<float>*, tklumaris::numMacros> rawMacro {};
+    std::array<juce::RangedAudioParameter*, tklumaris::numMacros> macroParams {};
     juce::RangedAudioParameter* driveTypeChoice = nullptr;
     juce::RangedAudioParameter* stereoTypeChoice = nullptr;
     std::atomic<bool> applyingChange { false };
     std::array<std::atomic<float>, 7> pendingValues {};
     std::atomic<std::uint32_t> pendingMask { 0 };
-    std::array<std::atomic<float>, 4> lastMacroValues {};
+    std::array<std::atomic<float>, tklumaris::numMacros> lastMacroValues {};
     std::atomic<float>* rawInput = nullptr;
     std::atomic<float>* rawOutput = nullptr;
     std::atomic<float>* rawMix = nullptr;

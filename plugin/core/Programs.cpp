@@ -3,6 +3,7 @@
 #include "ParameterIds.h"
 #include "ParameterWrite.h"
 #include "PropagationGuard.h"
+#include "ViewFlag.h"
 
 #include <cstring>
 
@@ -185,7 +186,7 @@ void TKLumarisAudioProcessor::loadFactoryPreset (int index)
         syncMacros();
 
         // A program never changes the view the user is looking at.
-        writer.set ("mode", expertView.load());
+        writer.set (tklumaris::viewFlagId, expertView.load());
     }
 
     presetIndex.store (program);

@@ -1,5 +1,5 @@
+#include "BandControls.h"
 #include "LaneKernels.h"
-#include "EngineMaths.h"
 
 using namespace tklumaris::engine;
 
@@ -47,26 +47,6 @@ void alignPath (TKLumarisAudioProcessor::Pipeline& pipeline, int numSamples)
     }
 }
 
-void setPipelineTargets (TKLumarisAudioProcessor& processor, TKLumarisAudioProcessor::Pipeline& pipeline, int band)
-{
-    const auto& refs = processor.bandRefs[(size_t) band];
-    const auto driveType = (int) refs.rawDriveType->load();
-    const auto stereoType = (int) refs.rawStereoType->load();
-    const auto silenced = isOn (refs.rawBandBypass->load()) || (int) refs.rawMuteSolo->load() == listen;
-
-    pipeline.driveRamp.setTargetValue (refs.rawValues[0]->load());
-    pipeline.punchRamp.setTargetValue (refs.rawValues[1]->load());
-    pipeline.stereoRamp.setTargetValue (refs.rawValues[2]->load());
-    pipeline.diffuseRamp.setTargetValue (refs.rawValues[3]->load());
-    pipeline.bandGainRamp.setTargetValue (gainFromDecibels (refs.rawValues[4]->load()));
-    pipeline.bandMixRamp.setTargetValue (silenced ? 0.0f : refs.rawValues[5]->load());
-    pipeline.softWeight.setTargetValue (driveType == 0 ? 1.0f : 0.0f);
-    pipeline.warmWeight.setTargetValue (driveType == 1 ? 1.0f : 0.0f);
-    pipeline.hardWeight.setTargetValue (driveType == 2 ? 1.0f : 0.0f);
-    pipeline.haasWeight.setTargetValue (stereoType == 1 ? 1.0f : 0.0f);
-    pipeline.spreadWeight.setTargetValue (stereoType == 2 ? 1.0f : 0.0f);
-}
-
 // Whole oversampled samples that bring the path's fractional latency up to the
 // plug-in latency, so that it lines up with the dry copies.
 void makeUpLatency (Kernels::Path& p, Frame* frames, int numFrames)
@@ -96,8 +76,13 @@ void TKLumarisAudioProcessor::processBands (int numSamples)
     {
         auto& path = kernels.paths[(size_t) p];
 
-        for (int b = 0; b < numBands; ++b)
-            setPipelineTargets (*this, pipelines[(size_t) b][(size_t) p], b);
+        for (size_t b = 0; b < (size_t) numBands; ++b)
+        {
+            const auto targets = bandTargets (bandRefs[b], ListenRule::silences);
+            const auto ramps = bandRamps (pipelines[b][(size_t) p]);
+            for (size_t c = 0; c < ramps.size(); ++c)
+                ramps[c]->setTargetValue (targets[c]);
+        }
 
         for (int start = 0; start < numSamples; start += Kernels::piece)
         {

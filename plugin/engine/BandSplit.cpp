@@ -1,6 +1,6 @@
 #include "../core/PluginProcessor.h"
-#include "EngineMaths.h"
-#include "HalfBandLanes.h"
+#include "BandSplit.h"
+#include "Oversampler.h"
 
 using namespace tklumaris::engine;
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "../core/PluginProcessor.h"
-#include "EngineMaths.h"
-#include "HalfBandLanes.h"
+#include "Drive.h"
+#include "Oversampler.h"
 
 #include <array>
 #include <vector>
@@ -20,11 +20,8 @@ struct TKLumarisAudioProcessor::LaneKernels
     /** Oversampled frames whose controls are laid out at a time. */
     static constexpr int controlSpan = 32;
 
-    enum Control
-    {
-        drive, punch, stereo, diffuse, bandGain, bandMix, soft, warm, hard, haas, spread,
-        numControls
-    };
+    /** The band controls, laid out in tklumaris::BandControl order. */
+    static constexpr int numControls = tklumaris::BandControl::count;
 
     /** Per-frame, per-lane values of the band controls, and what is derived
         from them; refilled only where a ramp moves or its target changed. */
@@ -32,7 +29,7 @@ struct TKLumarisAudioProcessor::LaneKernels
     {
         Frame value[numControls][controlSpan];
         Frame driveAmount[controlSpan], driveGain[controlSpan], driveMakeup[controlSpan];
-        Frame driveBias[controlSpan], driveBiasTanh[controlSpan], diffusion[controlSpan], diffusionRoot[controlSpan];
+        Frame driveBias[controlSpan], driveBiasTanh[controlSpan], diffusion[controlSpan], diffusionMakeup[controlSpan];
         Frame curveBias[controlSpan], curveOffset[controlSpan];
         bool settled[numControls][numBands] {};
         float settledAt[numControls][numBands] {};

@@ -1,34 +1,17 @@
+#include "BandControls.h"
+#include "BandSplit.h"
 #include "LaneKernels.h"
+#include "OutputStage.h"
+#include "Stereo.h"
 
 using namespace tklumaris::engine;
 
 namespace
 {
-constexpr int maxDelaySamples = 1024;
-constexpr double bandRampSeconds = 0.005;
-constexpr double crossoverRampSeconds = 0.015;
-
 void startRamp (TKLumarisAudioProcessor::Ramp& ramp, double rate, double seconds, float value)
 {
     ramp.reset (rate, seconds);
     ramp.setCurrentAndTargetValue (value);
-}
-
-/** The oversampler's own integer-latency compensation is a first-order allpass
-    whose phase lags the whole-sample dry copies above a few kHz, so it stays
-    off: each path makes up its fractional latency with whole samples at the
-    oversampled rate instead. */
-std::unique_ptr<juce::dsp::Oversampling<float>> makeOversampler (int path)
-{
-    return std::make_unique<juce::dsp::Oversampling<float>> (
-        2, (size_t) (2 + path), juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, false);
-}
-
-/** Oversampled samples that bring a path's latency up to the plug-in latency. */
-int makeupSamples (const juce::dsp::Oversampling<float>& oversampler, int pluginLatency)
-{
-    const auto factor = (float) oversampler.getOversamplingFactor();
-    return juce::roundToInt (((float) pluginLatency - oversampler.getLatencyInSamples()) * factor);
 }
 } // namespace
 
@@ -73,7 +56,7 @@ void TKLumarisAudioProcessor::prepareToPlay (double sr, int block)
 
         for (auto& pipeline : pipelines[(size_t) b])
         {
-            const auto makeup = makeupSamples (*pipeline.oversampler, maxLatency);
+            const auto makeup = latencyMakeupSamples (*pipeline.oversampler, maxLatency);
             const auto factor = (float) pipeline.oversampler->getOversamplingFactor();
             const auto pathLatency = pipeline.oversampler->getLatencyInSamples() + (float) makeup / factor;
             pipeline.alignDelay.prepare (spec);
@@ -103,12 +86,9 @@ void TKLumarisAudioProcessor::prepareToPlay (double sr, int block)
                    rawSlope[k]->load() + 1.0f + (float) splitStyleExtraStages[splitStyle]);
     }
 
-    bool anySolo = false;
-    for (auto& refs : bandRefs)
-        anySolo = anySolo || solos ((int) refs.rawMuteSolo->load());
-
+    const auto heard = audibilityTargets (bandRefs);
     for (size_t b = 0; b < (size_t) numBands; ++b)
-        startRamp (bandAudibility[b], sr, bandRampSeconds, audibility ((int) bandRefs[b].rawMuteSolo->load(), anySolo));
+        startRamp (bandAudibility[b], sr, bandRampSeconds, heard[b]);
 
     startRamp (inputGain, sr, bandRampSeconds, gainFromDecibels (rawInput->load()));
     startRamp (outputGain, sr, bandRampSeconds, gainFromDecibels (rawOutput->load()));
@@ -133,7 +113,7 @@ void TKLumarisAudioProcessor::prepareLaneKernels()
         for (size_t s = 0; s < path.stages.size(); ++s)
             path.stages[s].prepare (tklumaris::engine::maximumQualityStage ((int) s), LaneKernels::piece << s);
 
-        path.makeup.assign ((size_t) makeupSamples (oversampler, maxLatency), {});
+        path.makeup.assign ((size_t) latencyMakeupSamples (oversampler, maxLatency), {});
         path.makeupPos = 0;
     }
 
@@ -144,34 +124,22 @@ void TKLumarisAudioProcessor::prepareLaneKernels()
 
 void TKLumarisAudioProcessor::preparePipeline (Pipeline& pipeline, int band, int path, double hostRate)
 {
-    pipeline.oversampler = makeOversampler (path);
+    pipeline.oversampler = makePathOversampler (path);
     pipeline.oversampler->initProcessing ((size_t) maxBlockSize);
     pipeline.oversampler->reset();
 
     pipeline.workBuffer.setSize (2, maxBlockSize);
 
     const auto rate = hostRate * (double) pipeline.oversampler->getOversamplingFactor();
-    pipeline.midHistory.assign ((size_t) std::ceil (rate * 0.012) + 1, 0.0f);
+    pipeline.midHistory.assign (midHistoryLength (rate), 0.0f);
     pipeline.midWritePos = 0;
 
     for (auto* state : { pipeline.fastEnvelope, pipeline.slowEnvelope, pipeline.diffuseLowpass,
                          pipeline.dcBlockIn, pipeline.dcBlockOut })
         state[0] = state[1] = 0.0f;
 
-    const auto& refs = bandRefs[(size_t) band];
-    const auto driveType = (int) refs.rawDriveType->load();
-    const auto stereoType = (int) refs.rawStereoType->load();
-    const auto bypassed = isOn (refs.rawBandBypass->load());
-
-    startRamp (pipeline.driveRamp, rate, bandRampSeconds, refs.rawValues[0]->load());
-    startRamp (pipeline.punchRamp, rate, bandRampSeconds, refs.rawValues[1]->load());
-    startRamp (pipeline.stereoRamp, rate, bandRampSeconds, refs.rawValues[2]->load());
-    startRamp (pipeline.diffuseRamp, rate, bandRampSeconds, refs.rawValues[3]->load());
-    startRamp (pipeline.bandGainRamp, rate, bandRampSeconds, gainFromDecibels (refs.rawValues[4]->load()));
-    startRamp (pipeline.bandMixRamp, rate, bandRampSeconds, bypassed ? 0.0f : refs.rawValues[5]->load());
-    startRamp (pipeline.softWeight, rate, bandRampSeconds, driveType == 0 ? 1.0f : 0.0f);
-    startRamp (pipeline.warmWeight, rate, bandRampSeconds, driveType == 1 ? 1.0f : 0.0f);
-    startRamp (pipeline.hardWeight, rate, bandRampSeconds, driveType == 2 ? 1.0f : 0.0f);
-    startRamp (pipeline.haasWeight, rate, bandRampSeconds, stereoType == 1 ? 1.0f : 0.0f);
-    startRamp (pipeline.spreadWeight, rate, bandRampSeconds, stereoType == 2 ? 1.0f : 0.0f);
+    const auto targets = bandTargets (bandRefs[(size_t) band], ListenRule::ignored);
+    const auto ramps = bandRamps (pipeline);
+    for (size_t c = 0; c < ramps.size(); ++c)
+        startRamp (*ramps[c], rate, bandRampSeconds, targets[c]);
 }

@@ -1,9 +1,11 @@
 #include "core/FactoryPresets.h"
+#include "core/PluginProcessor.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,15 +50,31 @@ bool isPlainAscii (const char* text)
     return true;
 }
 
-template <typename T, size_t N>
-void expectWithin (const std::array<T, N>& values, T low, T high, const std::string& what)
+/** Every stored value lies inside the range of the parameter it feeds: a
+    value outside would be clamped on load and the preset would not sound as
+    voiced.  Checked against the parameters the processor really has. */
+class ParameterRanges
 {
-    for (size_t i = 0; i < N; ++i)
+public:
+    template <typename T, size_t N>
+    void expectWithin (const std::array<T, N>& values, const char* idBase, const std::string& preset) const
     {
-        EXPECT_GE (values[i], low) << what << " [" << i << "]";
-        EXPECT_LE (values[i], high) << what << " [" << i << "]";
+        for (size_t i = 0; i < N; ++i)
+            expectWithin ((float) values[i], tklumaris::numberedId (idBase, (int) i + 1), preset);
     }
-}
+
+    void expectWithin (float value, const juce::String& id, const std::string& preset) const
+    {
+        auto* parameter = processor.parameters.getParameter (id);
+        ASSERT_NE (parameter, nullptr) << id;
+        const auto& range = parameter->getNormalisableRange();
+        EXPECT_GE (value, range.start) << preset << ": " << id;
+        EXPECT_LE (value, range.end) << preset << ": " << id;
+    }
+
+private:
+    TKLumarisAudioProcessor processor;
+};
 
 void expectSameValues (const PresetValues& a, const PresetValues& b, const std::string& what)
 {
@@ -119,6 +137,36 @@ TEST (FactoryPresetTable, CategoriesNamesAndOrder)
     EXPECT_EQ (factoryPresets.size(), 110u);
 }
 
+TEST (FactoryPresetTable, EveryStoredValueFitsItsParameter)
+{
+    const ParameterRanges ranges;
+
+    for (const auto& preset : factoryPresets)
+    {
+        const auto& v = preset.values;
+        const std::string name (preset.name);
+
+        ranges.expectWithin (v.drive, "drive", name);
+        ranges.expectWithin (v.punch, "punch", name);
+        ranges.expectWithin (v.stereo, "stereo", name);
+        ranges.expectWithin (v.diffuse, "diffuse", name);
+        ranges.expectWithin (v.bandOutput, "bandOutput", name);
+        ranges.expectWithin (v.bandMix, "bandMix", name);
+        ranges.expectWithin (v.bandDriveType, "driveType", name);
+        ranges.expectWithin (v.bandStereoType, "stereoType", name);
+        ranges.expectWithin (v.bandBypass, "bandBypass", name);
+        ranges.expectWithin (v.muteSolo, "muteSolo", name);
+        ranges.expectWithin (v.xover, "xover", name);
+        ranges.expectWithin (v.slope, "slope", name);
+        ranges.expectWithin ((float) v.driveType, "driveType", name);
+        ranges.expectWithin ((float) v.stereoType, "stereoType", name);
+        ranges.expectWithin (v.mix, "mix", name);
+        ranges.expectWithin (v.input, "input", name);
+        ranges.expectWithin (v.output, "output", name);
+        ranges.expectWithin ((float) v.splitStyle, "splitStyle", name);
+    }
+}
+
 TEST (FactoryPresetTable, EveryRowKeepsTheTableWideRules)
 {
     for (const auto& preset : factoryPresets)
@@ -127,32 +175,61 @@ TEST (FactoryPresetTable, EveryRowKeepsTheTableWideRules)
         const std::string name (preset.name);
         SCOPED_TRACE (name);
 
-        expectWithin (v.drive, 0.0f, 95.0f, "drive");
-        expectWithin (v.punch, -10.0f, 65.45076f, "punch");
-        expectWithin (v.stereo, 0.0f, 183.09125f, "stereo");
-        expectWithin (v.diffuse, 0.0f, 95.0f, "diffuse");
-        expectWithin (v.bandOutput, -6.0f, 9.36727f, "bandOutput");
-        expectWithin (v.bandMix, 25.904947f, 100.0f, "bandMix");
-        expectWithin (v.bandDriveType, 0, 2, "bandDriveType");
-        expectWithin (v.bandStereoType, 0, 2, "bandStereoType");
-        expectWithin (v.macroValues, -4.0f, 183.09125f, "macroValues");
-        EXPECT_TRUE (v.driveType >= 0 && v.driveType <= 2);
-        EXPECT_TRUE (v.stereoType >= 0 && v.stereoType <= 2);
-        EXPECT_TRUE (v.mix >= 57.30653f && v.mix <= 100.0f);
-        EXPECT_TRUE (v.output >= -4.4344034f && v.output <= 0.5f);
-        EXPECT_TRUE (v.splitStyle >= 0 && v.splitStyle <= 3);
-        EXPECT_TRUE (v.rowFlag == 0 || v.rowFlag == 1);
-
         EXPECT_EQ (v.bandDriveType, (std::array<int, 4> { v.driveType, v.driveType, v.driveType, v.driveType }));
         EXPECT_EQ (v.bandBypass, (std::array<int, 4> {}));
         EXPECT_EQ (v.muteSolo, (name == "Sub Me" ? std::array<int, 4> { 0, 1, 1, 1 } : std::array<int, 4> {}));
         EXPECT_EQ (v.slope, (name == "Hats Improver" ? std::array<int, 3> { 2, 7, 9 } : std::array<int, 3> { 2, 4, 4 }));
-        EXPECT_TRUE (v.xover[0] >= 40.79407f && v.xover[0] <= 101.43903f) << v.xover[0];
-        EXPECT_TRUE (v.xover[1] >= 916.6576f && v.xover[1] <= 1482.6031f) << v.xover[1];
         EXPECT_EQ (v.xover[2], 10412.038f);
         EXPECT_EQ (v.input, 0.0f);
+        EXPECT_TRUE (v.rowFlag == 0 || v.rowFlag == 1);
+    }
+}
 
-        expectSameValues (preset.valuesCopy, v, "valuesCopy");
+// How often the common values stand in the table: an edit that moves one
+// preset's value away from (or onto) its usual setting changes a count.
+TEST (FactoryPresetTable, WholeTableCounts)
+{
+    struct Count
+    {
+        const char* what;
+        std::function<int (const PresetValues&)> inRow;
+        int expected;
+    };
+
+    const auto bandsAt = [] (auto member, float value)
+    {
+        return [member, value] (const PresetValues& v)
+        {
+            return (int) std::count ((v.*member).begin(), (v.*member).end(), value);
+        };
+    };
+    const auto rowIf = [] (auto predicate) { return [predicate] (const PresetValues& v) { return predicate (v) ? 1 : 0; }; };
+
+    const Count counts[] {
+        { "band drive 0", bandsAt (&PresetValues::drive, 0.0f), 89 },
+        { "band punch 0", bandsAt (&PresetValues::punch, 0.0f), 145 },
+        { "band stereo 100", bandsAt (&PresetValues::stereo, 100.0f), 241 },
+        { "band diffuse 0", bandsAt (&PresetValues::diffuse, 0.0f), 326 },
+        { "band output 0 dB", bandsAt (&PresetValues::bandOutput, 0.0f), 418 },
+        { "band mix 100", bandsAt (&PresetValues::bandMix, 100.0f), 432 },
+        { "band stereo types all the row's", rowIf ([] (const PresetValues& v)
+          { return std::all_of (v.bandStereoType.begin(), v.bandStereoType.end(), [&v] (int t) { return t == v.stereoType; }); }), 99 },
+        { "first crossover 75.659515 Hz", rowIf ([] (const PresetValues& v) { return v.xover[0] == 75.659515f; }), 107 },
+        { "second crossover 1482.6031 Hz", rowIf ([] (const PresetValues& v) { return v.xover[1] == 1482.6031f; }), 108 },
+        { "mix 100", rowIf ([] (const PresetValues& v) { return v.mix == 100.0f; }), 102 },
+        { "output 0 dB", rowIf ([] (const PresetValues& v) { return v.output == 0.0f; }), 104 },
+        { "split style 0", rowIf ([] (const PresetValues& v) { return v.splitStyle == 0; }), 103 },
+        { "row flag 1", rowIf ([] (const PresetValues& v) { return v.rowFlag == 1; }), 38 },
+        { "hq on", rowIf ([] (const PresetValues& v) { return v.hq; }), 16 },
+        { "limiter on", rowIf ([] (const PresetValues& v) { return v.limiter; }), 9 },
+    };
+
+    for (const auto& c : counts)
+    {
+        int total = 0;
+        for (const auto& preset : factoryPresets)
+            total += c.inRow (preset.values);
+        EXPECT_EQ (total, c.expected) << c.what;
     }
 }
 

@@ -1,5 +1,5 @@
 #include "EngineFixture.h"
-#include "engine/EngineMaths.h"
+#include "engine/BandSplit.h"
 
 #include <gtest/gtest.h>
 

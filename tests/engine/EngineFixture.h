@@ -2,6 +2,7 @@
 
 #include "core/PluginProcessor.h"
 #include "support/ParameterAccess.h"
+#include "support/PluginLatency.h"
 
 #include <cmath>
 #include <functional>
@@ -56,6 +57,16 @@ struct EngineRig
         }
     }
 
+    /** A rig whose settings are in place before preparation, so nothing glides in. */
+    static EngineRig preparedWith (std::initializer_list<std::pair<const char*, float>> settings, double rate = 48000.0)
+    {
+        EngineRig rig (rate, 512);
+        for (auto& [id, value] : settings)
+            rig.set (id, value);
+        rig.prepare (rate, 512);
+        return rig;
+    }
+
     std::unique_ptr<TKLumarisAudioProcessor> processor = std::make_unique<TKLumarisAudioProcessor>();
     double rate = 48000.0;
 };
@@ -82,6 +93,25 @@ inline juce::AudioBuffer<float> noise (int length, float amplitude = 0.5f, juce:
         for (int i = 0; i < length; ++i)
             buffer.setSample (ch, i, amplitude * (2.0f * random.nextFloat() - 1.0f));
     return buffer;
+}
+
+/** Silence with one click of the given height on both channels. */
+inline juce::AudioBuffer<float> impulse (int length, int at, float height)
+{
+    juce::AudioBuffer<float> buffer (2, length);
+    buffer.clear();
+    buffer.setSample (0, at, height);
+    buffer.setSample (1, at, height);
+    return buffer;
+}
+
+/** The side signal, left minus right. */
+inline std::vector<float> side (const juce::AudioBuffer<float>& buffer)
+{
+    std::vector<float> s ((size_t) buffer.getNumSamples());
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+        s[(size_t) i] = buffer.getSample (0, i) - buffer.getSample (1, i);
+    return s;
 }
 
 /** RMS of samples [start, end) of one channel, in dB. */

@@ -5,7 +5,7 @@
 
 namespace
 {
-constexpr int pluginLatency = 65;
+using lumaris::test::pluginLatency;
 
 using Oversampler = juce::dsp::Oversampling<float>;
 

@@ -4,7 +4,7 @@
 
 namespace
 {
-constexpr int latency = 65;
+using lumaris::test::pluginLatency;
 
 struct LevelCase
 {
@@ -220,9 +220,9 @@ TEST (OutputStage, UnsafeInputIsSanitised)
         for (int i = 0; i < 512; ++i)
             ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i)));
 
-    EXPECT_NEAR (buffer.getSample (0, 30 + latency), 64.0f, 1.0e-3f);
-    EXPECT_NEAR (buffer.getSample (1, 40 + latency), -64.0f, 1.0e-3f);
-    EXPECT_NEAR (buffer.getSample (0, 10 + latency), 0.0f, 1.0e-3f);
+    EXPECT_NEAR (buffer.getSample (0, 30 + pluginLatency), 64.0f, 1.0e-3f);
+    EXPECT_NEAR (buffer.getSample (1, 40 + pluginLatency), -64.0f, 1.0e-3f);
+    EXPECT_NEAR (buffer.getSample (0, 10 + pluginLatency), 0.0f, 1.0e-3f);
 }
 
 TEST (OutputStage, EmptyOrMonoBlocksAreLeftUntouched)

@@ -1,5 +1,5 @@
 #include "engine/EngineMaths.h"
-#include "engine/HalfBandLanes.h"
+#include "engine/Oversampler.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ using Oversampler = juce::dsp::Oversampling<float>;
 
 // The lane kernels must be JUCE's oversampler in all but speed: the same
 // designs, the same latency, and the same signal at both rates.
-TEST (HalfBandLanes, MatchJucesOversamplerSampleForSample)
+TEST (Oversampler, MatchJucesOversamplerSampleForSample)
 {
     for (int numStages : { 2, 3 })
     {
@@ -83,7 +83,7 @@ TEST (HalfBandLanes, MatchJucesOversamplerSampleForSample)
     }
 }
 
-TEST (HalfBandLanes, DesignsAreJucesOwn)
+TEST (Oversampler, DesignsAreJucesOwn)
 {
     for (int s = 0; s < 3; ++s)
     {

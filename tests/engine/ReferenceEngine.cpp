@@ -1,36 +1,22 @@
 #include "ReferenceEngine.h"
-#include "engine/EngineMaths.h"
+#include "engine/BandControls.h"
+#include "engine/BandSplit.h"
+#include "engine/Diffusion.h"
+#include "engine/Drive.h"
+#include "engine/OutputStage.h"
+#include "engine/Oversampler.h"
+#include "engine/Punch.h"
+#include "engine/Stereo.h"
 
 using namespace tklumaris::engine;
 
 //==============================================================================
 namespace
 {
-constexpr int maxDelaySamples = 1024;
-constexpr double bandRampSeconds = 0.005;
-constexpr double crossoverRampSeconds = 0.015;
-
 void startRamp (ReferenceEngine::Ramp& ramp, double rate, double seconds, float value)
 {
     ramp.reset (rate, seconds);
     ramp.setCurrentAndTargetValue (value);
-}
-
-/** The oversampler's own integer-latency compensation is a first-order allpass
-    whose phase lags the whole-sample dry copies above a few kHz, so it stays
-    off: each path makes up its fractional latency with whole samples at the
-    oversampled rate instead. */
-std::unique_ptr<juce::dsp::Oversampling<float>> makeOversampler (int path)
-{
-    return std::make_unique<juce::dsp::Oversampling<float>> (
-        2, (size_t) (2 + path), juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, false);
-}
-
-/** Oversampled samples that bring a path's latency up to the plug-in latency. */
-int makeupSamples (const juce::dsp::Oversampling<float>& oversampler, int pluginLatency)
-{
-    const auto factor = (float) oversampler.getOversamplingFactor();
-    return juce::roundToInt (((float) pluginLatency - oversampler.getLatencyInSamples()) * factor);
 }
 } // namespace
 
@@ -75,7 +61,7 @@ void ReferenceEngine::prepare (double sr, int block)
 
         for (auto& pipeline : pipelines[(size_t) b])
         {
-            const auto makeup = makeupSamples (*pipeline.oversampler, latency);
+            const auto makeup = latencyMakeupSamples (*pipeline.oversampler, latency);
             pipeline.latencyMakeup.setSize (2, makeup);
             pipeline.latencyMakeup.clear();
             pipeline.latencyMakeupPos = 0;
@@ -105,12 +91,9 @@ void ReferenceEngine::prepare (double sr, int block)
                    source.rawSlope[k]->load() + 1.0f + (float) splitStyleExtraStages[splitStyle]);
     }
 
-    bool anySolo = false;
-    for (auto& refs : source.bandRefs)
-        anySolo = anySolo || solos ((int) refs.rawMuteSolo->load());
-
+    const auto heard = audibilityTargets (source.bandRefs);
     for (size_t b = 0; b < (size_t) numBands; ++b)
-        startRamp (bandAudibility[b], sr, bandRampSeconds, audibility ((int) source.bandRefs[b].rawMuteSolo->load(), anySolo));
+        startRamp (bandAudibility[b], sr, bandRampSeconds, heard[b]);
 
     startRamp (inputGain, sr, bandRampSeconds, gainFromDecibels (source.rawInput->load()));
     startRamp (outputGain, sr, bandRampSeconds, gainFromDecibels (source.rawOutput->load()));
@@ -122,36 +105,24 @@ void ReferenceEngine::prepare (double sr, int block)
 
 void ReferenceEngine::preparePipeline (Pipeline& pipeline, int band, int path, double hostRate)
 {
-    pipeline.oversampler = makeOversampler (path);
+    pipeline.oversampler = makePathOversampler (path);
     pipeline.oversampler->initProcessing ((size_t) maxBlockSize);
     pipeline.oversampler->reset();
 
     pipeline.workBuffer.setSize (2, maxBlockSize);
 
     const auto rate = hostRate * (double) pipeline.oversampler->getOversamplingFactor();
-    pipeline.midHistory.assign ((size_t) std::ceil (rate * 0.012) + 1, 0.0f);
+    pipeline.midHistory.assign (midHistoryLength (rate), 0.0f);
     pipeline.midWritePos = 0;
 
     for (auto* state : { pipeline.fastEnvelope, pipeline.slowEnvelope, pipeline.diffuseLowpass,
                          pipeline.dcBlockIn, pipeline.dcBlockOut })
         state[0] = state[1] = 0.0f;
 
-    const auto& refs = source.bandRefs[(size_t) band];
-    const auto driveType = (int) refs.rawDriveType->load();
-    const auto stereoType = (int) refs.rawStereoType->load();
-    const auto bypassed = isOn (refs.rawBandBypass->load());
-
-    startRamp (pipeline.driveRamp, rate, bandRampSeconds, refs.rawValues[0]->load());
-    startRamp (pipeline.punchRamp, rate, bandRampSeconds, refs.rawValues[1]->load());
-    startRamp (pipeline.stereoRamp, rate, bandRampSeconds, refs.rawValues[2]->load());
-    startRamp (pipeline.diffuseRamp, rate, bandRampSeconds, refs.rawValues[3]->load());
-    startRamp (pipeline.bandGainRamp, rate, bandRampSeconds, gainFromDecibels (refs.rawValues[4]->load()));
-    startRamp (pipeline.bandMixRamp, rate, bandRampSeconds, bypassed ? 0.0f : refs.rawValues[5]->load());
-    startRamp (pipeline.softWeight, rate, bandRampSeconds, driveType == 0 ? 1.0f : 0.0f);
-    startRamp (pipeline.warmWeight, rate, bandRampSeconds, driveType == 1 ? 1.0f : 0.0f);
-    startRamp (pipeline.hardWeight, rate, bandRampSeconds, driveType == 2 ? 1.0f : 0.0f);
-    startRamp (pipeline.haasWeight, rate, bandRampSeconds, stereoType == 1 ? 1.0f : 0.0f);
-    startRamp (pipeline.spreadWeight, rate, bandRampSeconds, stereoType == 2 ? 1.0f : 0.0f);
+    const auto targets = bandTargets (source.bandRefs[(size_t) band], ListenRule::ignored);
+    const auto ramps = bandRamps (pipeline);
+    for (size_t c = 0; c < ramps.size(); ++c)
+        startRamp (*ramps[c], rate, bandRampSeconds, targets[c]);
 }
 
 //==============================================================================
@@ -231,20 +202,6 @@ void ReferenceEngine::splitBands (int numSamples)
 }
 
 //==============================================================================
-namespace
-{
-// Envelope times of the punch detector: a fast follower for transients and a
-// slow one for the body of the sound.
-constexpr float fastAttack = 0.00045f, fastRelease = 0.026f;
-constexpr float slowAttack = 0.012f, slowRelease = 0.14f;
-
-float follow (float envelope, float level, float attack, float release)
-{
-    const auto e = envelope < level ? attack : release;
-    return e * envelope + (1.0f - e) * level;
-}
-} // namespace
-
 void ReferenceEngine::processBand (int band, int numSamples)
 {
     auto& dry = bandDryBuffers[(size_t) band];
@@ -290,22 +247,10 @@ void ReferenceEngine::processBand (int band, int numSamples)
 
 void ReferenceEngine::setPipelineTargets (Pipeline& pipeline, int band)
 {
-    const auto& refs = source.bandRefs[(size_t) band];
-    const auto driveType = (int) refs.rawDriveType->load();
-    const auto stereoType = (int) refs.rawStereoType->load();
-    const auto silenced = isOn (refs.rawBandBypass->load()) || (int) refs.rawMuteSolo->load() == listen;
-
-    pipeline.driveRamp.setTargetValue (refs.rawValues[0]->load());
-    pipeline.punchRamp.setTargetValue (refs.rawValues[1]->load());
-    pipeline.stereoRamp.setTargetValue (refs.rawValues[2]->load());
-    pipeline.diffuseRamp.setTargetValue (refs.rawValues[3]->load());
-    pipeline.bandGainRamp.setTargetValue (gainFromDecibels (refs.rawValues[4]->load()));
-    pipeline.bandMixRamp.setTargetValue (silenced ? 0.0f : refs.rawValues[5]->load());
-    pipeline.softWeight.setTargetValue (driveType == 0 ? 1.0f : 0.0f);
-    pipeline.warmWeight.setTargetValue (driveType == 1 ? 1.0f : 0.0f);
-    pipeline.hardWeight.setTargetValue (driveType == 2 ? 1.0f : 0.0f);
-    pipeline.haasWeight.setTargetValue (stereoType == 1 ? 1.0f : 0.0f);
-    pipeline.spreadWeight.setTargetValue (stereoType == 2 ? 1.0f : 0.0f);
+    const auto targets = bandTargets (source.bandRefs[(size_t) band], ListenRule::silences);
+    const auto ramps = bandRamps (pipeline);
+    for (size_t c = 0; c < ramps.size(); ++c)
+        ramps[c]->setTargetValue (targets[c]);
 }
 
 // The per-sample chain at the oversampled rate: stereo stage, then per channel
@@ -320,17 +265,17 @@ void ReferenceEngine::shapeOversampled (Pipeline& p, juce::dsp::AudioBlock<float
 
     const auto rate = (float) sampleRate * (float) p.oversampler->getOversamplingFactor();
     const auto pole = dcBlockerPole (rate);
-    const float attack[2] { onePoleCoefficient (fastAttack, rate), onePoleCoefficient (slowAttack, rate) };
-    const float release[2] { onePoleCoefficient (fastRelease, rate), onePoleCoefficient (slowRelease, rate) };
-    const auto haasTap = (size_t) (rate * 0.007f);
-    const auto shortSpreadTap = (size_t) (rate * 0.0013f);
-    const auto longSpreadTap = (size_t) (rate * 0.0037f);
+    const float attack[2] { onePoleCoefficient (fastAttackSeconds, rate), onePoleCoefficient (slowAttackSeconds, rate) };
+    const float release[2] { onePoleCoefficient (fastReleaseSeconds, rate), onePoleCoefficient (slowReleaseSeconds, rate) };
+    const auto haasTap = tapDelay (haasDelaySeconds, rate);
+    const auto shortSpreadTap = tapDelay (spreadShortDelaySeconds, rate);
+    const auto longSpreadTap = tapDelay (spreadLongDelaySeconds, rate);
     const auto historyLength = p.midHistory.size();
 
     auto tap = [&] (size_t delay) { return p.midHistory[(p.midWritePos + historyLength - delay) % historyLength]; };
 
     DriveShape shape;
-    float shapeDrive = 0.0f, diffusion = 0.0f, diffusionFor = 0.0f;
+    float shapeDrive = 0.0f, diffusion = 0.0f, diffusionFor = 0.0f, makeup = 1.0f;
     bool coefficientsReady = false;
 
     float* channels[2] { block.getChannelPointer (0), block.getChannelPointer (1) };
@@ -352,12 +297,12 @@ void ReferenceEngine::shapeOversampled (Pipeline& p, juce::dsp::AudioBlock<float
         const float in[2] { channels[0][i], channels[1][i] };
         const auto mid = (in[0] + in[1]) * 0.5f;
         p.midHistory[p.midWritePos] = mid;
-        const auto delayed = haas * tap (haasTap) + spread * 0.5f * (tap (shortSpreadTap) - tap (longSpreadTap));
+        const auto delayed = delayedMid (haas, spread, tap (haasTap), tap (shortSpreadTap), tap (longSpreadTap));
         p.midWritePos = (p.midWritePos + 1) % historyLength;
 
         const auto side = (in[0] - in[1]) * 0.5f;
-        const auto shapedSide = side * stereo + std::max (stereo - 1.0f, 0.0f) * 0.5f * delayed;
-        const float shaped[2] { mid + shapedSide, mid - shapedSide };
+        const auto newSide = shapedSide (side, stereo, delayed);
+        const float shaped[2] { mid + newSide, mid - newSide };
 
         if (! coefficientsReady || drive != shapeDrive)
         {
@@ -368,6 +313,7 @@ void ReferenceEngine::shapeOversampled (Pipeline& p, juce::dsp::AudioBlock<float
         if (! coefficientsReady || diffuse != diffusionFor)
         {
             diffusion = diffusionCoefficient (diffuse, rate);
+            makeup = diffusionMakeup (diffuse);
             diffusionFor = diffuse;
         }
 
@@ -378,22 +324,22 @@ void ReferenceEngine::shapeOversampled (Pipeline& p, juce::dsp::AudioBlock<float
             auto x = shaped[ch];
 
             const auto level = std::abs (x);
-            p.fastEnvelope[ch] = follow (p.fastEnvelope[ch], level, attack[0], release[0]);
-            p.slowEnvelope[ch] = follow (p.slowEnvelope[ch], level, attack[1], release[1]);
+            p.fastEnvelope[ch] = followEnvelope (p.fastEnvelope[ch], level, attack[0], release[0]);
+            p.slowEnvelope[ch] = followEnvelope (p.slowEnvelope[ch], level, attack[1], release[1]);
             x *= punchGain (p.fastEnvelope[ch], p.slowEnvelope[ch], punch);
 
             auto& lowpass = p.diffuseLowpass[ch];
             lowpass = lowpass + (x - lowpass) * diffusion;
             if (diffuse > 0.0f)
-                x += diffusionAddition (lowpass, diffuse);
+                x += diffusionAddition (lowpass, diffuse, makeup);
 
             auto y = 0.0f;
             if (soft != 0.0f)
-                y += soft * softCurve (x, shape);
+                y += soft * softCurve (x, shape.gain, shape.makeup, shape.amount);
             if (warm != 0.0f)
-                y += warm * warmCurve (x, shape);
+                y += warm * warmCurve (x, shape.gain, shape.makeup, shape.amount, shape.bias, shape.biasTanh);
             if (hard != 0.0f)
-                y += hard * hardCurve (x, shape);
+                y += hard * hardCurve (x, shape.gain, shape.makeup, shape.amount);
 
             const auto added = y - x;
             const auto blocked = added - p.dcBlockIn[ch] + pole * p.dcBlockOut[ch];
@@ -481,15 +427,12 @@ void ReferenceEngine::process (juce::AudioBuffer<float>& buffer, bool bypassed)
 
         splitBands (n);
 
-        bool anySolo = false;
-        for (auto& refs : source.bandRefs)
-            anySolo = anySolo || solos ((int) refs.rawMuteSolo->load());
-
         for (int b = 0; b < numBands; ++b)
-        {
             processBand (b, n);
-            bandAudibility[(size_t) b].setTargetValue (audibility ((int) source.bandRefs[(size_t) b].rawMuteSolo->load(), anySolo));
-        }
+
+        const auto heard = audibilityTargets (source.bandRefs);
+        for (size_t b = 0; b < (size_t) numBands; ++b)
+            bandAudibility[b].setTargetValue (heard[b]);
 
         finishChunk (chunk, n);
     }
@@ -503,9 +446,8 @@ void ReferenceEngine::process (juce::AudioBuffer<float>& buffer, bool bypassed)
 void ReferenceEngine::finishChunk (float* const* channels, int numSamples)
 {
     const auto rate = (float) sampleRate;
-    const auto detectorCoefficient = std::exp (-1.0f / (0.3f * rate));
-    // A step of 7.2 / rate per sample: the same 139 ms glide at every rate.
-    const auto glideStep = (48000.0f / rate) * 0.00015f;
+    const auto detectorCoefficient = onePoleCoefficient (autoGainDetectorSeconds, rate);
+    const auto glideStep = autoGainGlideStep (rate);
 
     for (int i = 0; i < numSamples; ++i)
     {

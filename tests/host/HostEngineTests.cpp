@@ -1,10 +1,11 @@
 #include "HostHarness.h"
+#include "PluginLatency.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-constexpr int pluginLatency = 65;
+using lumaris::test::pluginLatency;
 constexpr double rate = 48000.0;
 constexpr int blockSize = 512;
 

@@ -1,4 +1,4 @@
-#include "HalfBandLanes.h"
+#include "Oversampler.h"
 
 #include <algorithm>
 
@@ -13,6 +13,18 @@ std::vector<float> designHalfBand (float transition, float stopband)
     return { raw, raw + design->getFilterOrder() + 1 };
 }
 } // namespace
+
+std::unique_ptr<juce::dsp::Oversampling<float>> makePathOversampler (int path)
+{
+    return std::make_unique<juce::dsp::Oversampling<float>> (
+        2, (size_t) (2 + path), juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, false);
+}
+
+int latencyMakeupSamples (const juce::dsp::Oversampling<float>& oversampler, int pluginLatency)
+{
+    const auto factor = (float) oversampler.getOversamplingFactor();
+    return juce::roundToInt (((float) pluginLatency - oversampler.getLatencyInSamples()) * factor);
+}
 
 HalfBandSettings maximumQualityStage (int index)
 {

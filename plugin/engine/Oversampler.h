@@ -26,6 +26,17 @@
 
 namespace tklumaris::engine
 {
+/** The oversampler of a path: 4x (path 0) or 8x (path 1), equiripple
+    half-band stages at maximum quality.  The oversampler's own
+    integer-latency compensation is a first-order allpass whose phase lags the
+    whole-sample dry copies above a few kHz, so it stays off: each path makes
+    up its fractional latency with whole samples at the oversampled rate
+    instead. */
+std::unique_ptr<juce::dsp::Oversampling<float>> makePathOversampler (int path);
+
+/** Oversampled samples that bring a path's latency up to the plug-in latency. */
+int latencyMakeupSamples (const juce::dsp::Oversampling<float>&, int pluginLatency);
+
 /** Eight signals side by side: the left channels of the four bands, then their
     right channels.  Loops over the lanes of a frame are what the compiler turns
     into vector instructions. */

@@ -6,16 +6,18 @@
  #pragma GCC optimize ("no-trapping-math")
 #endif
 
+#include "BandControls.h"
+#include "Diffusion.h"
+#include "Drive.h"
 #include "LaneKernels.h"
-#include "EngineMaths.h"
+#include "Punch.h"
+#include "Stereo.h"
 
 using namespace tklumaris::engine;
+using tklumaris::BandControl;
 
 namespace
 {
-constexpr float fastAttack = 0.00045f, fastRelease = 0.026f;
-constexpr float slowAttack = 0.012f, slowRelease = 0.14f;
-
 using Kernels = TKLumarisAudioProcessor::LaneKernels;
 using Ramp = TKLumarisAudioProcessor::Ramp;
 constexpr int numBands = TKLumarisAudioProcessor::numBands;
@@ -74,7 +76,7 @@ bool anyBand (const Kernels::Controls& controls, int control)
 bool softAndWarmApart (const Kernels::Controls& controls)
 {
     for (int b = 0; b < numBands; ++b)
-        if (controls.nonZero[Kernels::soft][b] && controls.nonZero[Kernels::warm][b])
+        if (controls.nonZero[BandControl::softWeight][b] && controls.nonZero[BandControl::warmWeight][b])
             return false;
     return true;
 }
@@ -93,27 +95,25 @@ forcedinline void driveCurves (const Kernels::Controls& controls, const Frame* s
         const auto& k = controls.driveMakeup[i];
         const auto& bias = controls.driveBias[i];
         const auto& biasTanh = controls.driveBiasTanh[i];
-        const auto& softW = controls.value[Kernels::soft][i];
-        const auto& warmW = controls.value[Kernels::warm][i];
-        const auto& hardW = controls.value[Kernels::hard][i];
+        const auto& softW = controls.value[BandControl::softWeight][i];
+        const auto& warmW = controls.value[BandControl::warmWeight][i];
+        const auto& hardW = controls.value[BandControl::hardWeight][i];
         const auto& x = shaped[i].lane;
 
         LUMARIS_LANES
         for (int l = 0; l < laneCount; ++l)
         {
-            const auto u = gain.lane[l] * x[l];
-            const auto v = std::max (-1.0f, std::min (1.0f, u));
-            const auto hard = x[l] + (1.5f * (v - v * v * v / 3.0f) * k.lane[l] - x[l]) * d.lane[l];
+            const auto hard = hardCurve (x[l], gain.lane[l], k.lane[l], d.lane[l]);
 
             if constexpr (oneTanh)
             {
-                const auto curve = x[l] + ((fastTanh (controls.curveBias[i].lane[l] + u) - controls.curveOffset[i].lane[l]) * k.lane[l] - x[l]) * d.lane[l];
+                const auto curve = warmCurve (x[l], gain.lane[l], k.lane[l], d.lane[l], controls.curveBias[i].lane[l], controls.curveOffset[i].lane[l]);
                 curved[i].lane[l] = (softW.lane[l] + warmW.lane[l]) * curve + hardW.lane[l] * hard;
             }
             else
             {
-                const auto soft = x[l] + (fastTanh (u) * k.lane[l] - x[l]) * d.lane[l];
-                const auto warm = x[l] + ((fastTanh (bias.lane[l] + u) - biasTanh.lane[l]) * k.lane[l] - x[l]) * d.lane[l];
+                const auto soft = softCurve (x[l], gain.lane[l], k.lane[l], d.lane[l]);
+                const auto warm = warmCurve (x[l], gain.lane[l], k.lane[l], d.lane[l], bias.lane[l], biasTanh.lane[l]);
                 curved[i].lane[l] = softW.lane[l] * soft + warmW.lane[l] * warm + hardW.lane[l] * hard;
             }
         }
@@ -128,22 +128,20 @@ void layOutControls (TKLumarisAudioProcessor& processor, int path, int numFrames
     for (int b = 0; b < numBands; ++b)
     {
         auto& p = processor.pipelines[(size_t) b][(size_t) path];
-        Ramp* ramps[Kernels::numControls] { &p.driveRamp, &p.punchRamp, &p.stereoRamp, &p.diffuseRamp,
-                                            &p.bandGainRamp, &p.bandMixRamp, &p.softWeight, &p.warmWeight,
-                                            &p.hardWeight, &p.haasWeight, &p.spreadWeight };
+        const auto ramps = bandRamps (p);
         bool changed[Kernels::numControls];
         for (int c = 0; c < Kernels::numControls; ++c)
-            changed[c] = fillControl (controls, c, b, *ramps[c], numFrames);
+            changed[c] = fillControl (controls, c, b, *ramps[(size_t) c], numFrames);
 
         // The drive and diffusion coefficients are pure functions of their
         // controls, so they are worked out again only where a control moved.
-        if (changed[Kernels::drive])
+        if (changed[BandControl::drive])
         {
-            const auto span = controls.settled[Kernels::drive][b] ? Kernels::controlSpan : numFrames;
+            const auto span = controls.settled[BandControl::drive][b] ? Kernels::controlSpan : numFrames;
             auto& cache = kernels.driveCache[(size_t) b];
             for (int i = 0; i < span; ++i)
             {
-                const auto drive = controls.value[Kernels::drive][i].lane[b];
+                const auto drive = controls.value[BandControl::drive][i].lane[b];
                 if (drive != cache.drive || ! cache.valid)
                     cache = { makeDriveShape (drive), drive, true };
 
@@ -156,25 +154,25 @@ void layOutControls (TKLumarisAudioProcessor& processor, int path, int numFrames
         }
 
         // The bias and offset of the one tanh that serves a band's soft or warm curve.
-        if (changed[Kernels::drive] || changed[Kernels::warm])
+        if (changed[BandControl::drive] || changed[BandControl::warmWeight])
         {
-            const auto whole = controls.settled[Kernels::drive][b] && controls.settled[Kernels::warm][b];
+            const auto whole = controls.settled[BandControl::drive][b] && controls.settled[BandControl::warmWeight][b];
             for (int i = 0; i < (whole ? Kernels::controlSpan : numFrames); ++i)
             {
-                const auto warm = controls.value[Kernels::warm][i].lane[b] != 0.0f;
+                const auto warm = controls.value[BandControl::warmWeight][i].lane[b] != 0.0f;
                 setBand (controls.curveBias[i], b, warm ? controls.driveBias[i].lane[b] : 0.0f);
                 setBand (controls.curveOffset[i], b, warm ? controls.driveBiasTanh[i].lane[b] : 0.0f);
             }
         }
 
-        if (changed[Kernels::diffuse])
+        if (changed[BandControl::diffuse])
         {
-            const auto span = controls.settled[Kernels::diffuse][b] ? Kernels::controlSpan : numFrames;
+            const auto span = controls.settled[BandControl::diffuse][b] ? Kernels::controlSpan : numFrames;
             for (int i = 0; i < span; ++i)
             {
-                const auto diffuse = controls.value[Kernels::diffuse][i].lane[b] * 0.01f;
+                const auto diffuse = controls.value[BandControl::diffuse][i].lane[b] * 0.01f;
                 setBand (controls.diffusion[i], b, diffusionCoefficient (diffuse, rate));
-                setBand (controls.diffusionRoot[i], b, std::sqrt (1.0f + 3.0f * diffuse));
+                setBand (controls.diffusionMakeup[i], b, diffusionMakeup (diffuse));
             }
         }
     }
@@ -194,11 +192,11 @@ LUMARIS_VECTOR_CLONES void tklumaris::engine::shapeLanes (TKLumarisAudioProcesso
     auto& controls = kernels.paths[(size_t) path].controls;
     const auto rate = (float) processor.sampleRate.load() * (float) kernels.paths[(size_t) path].factor;
     const auto pole = dcBlockerPole (rate);
-    const auto fastUp = onePoleCoefficient (fastAttack, rate), fastDown = onePoleCoefficient (fastRelease, rate);
-    const auto slowUp = onePoleCoefficient (slowAttack, rate), slowDown = onePoleCoefficient (slowRelease, rate);
-    const auto haasTap = (size_t) (rate * 0.007f);
-    const auto shortSpreadTap = (size_t) (rate * 0.0013f);
-    const auto longSpreadTap = (size_t) (rate * 0.0037f);
+    const auto fastUp = onePoleCoefficient (fastAttackSeconds, rate), fastDown = onePoleCoefficient (fastReleaseSeconds, rate);
+    const auto slowUp = onePoleCoefficient (slowAttackSeconds, rate), slowDown = onePoleCoefficient (slowReleaseSeconds, rate);
+    const auto haasTap = tapDelay (haasDelaySeconds, rate);
+    const auto shortSpreadTap = tapDelay (spreadShortDelaySeconds, rate);
+    const auto longSpreadTap = tapDelay (spreadLongDelaySeconds, rate);
 
     float* history[numBands];
     for (int b = 0; b < numBands; ++b)
@@ -234,9 +232,9 @@ LUMARIS_VECTOR_CLONES void tklumaris::engine::shapeLanes (TKLumarisAudioProcesso
         for (int i = 0; i < span; ++i)
         {
             const auto& in = block[i];
-            const auto& stereoControl = controls.value[Kernels::stereo][i];
-            const auto& haas = controls.value[Kernels::haas][i];
-            const auto& spread = controls.value[Kernels::spread][i];
+            const auto& stereoControl = controls.value[BandControl::stereo][i];
+            const auto& haas = controls.value[BandControl::haasWeight][i];
+            const auto& spread = controls.value[BandControl::spreadWeight][i];
             const auto haasAt = tapIndex (haasTap), shortAt = tapIndex (shortSpreadTap), longAt = tapIndex (longSpreadTap);
             auto& x = shaped[i].lane;
 
@@ -245,12 +243,11 @@ LUMARIS_VECTOR_CLONES void tklumaris::engine::shapeLanes (TKLumarisAudioProcesso
                 auto* h = history[b];
                 const auto mid = (in.lane[b] + in.lane[b + numBands]) * 0.5f;
                 h[writePos] = mid;
-                const auto delayed = haas.lane[b] * h[haasAt] + spread.lane[b] * 0.5f * (h[shortAt] - h[longAt]);
+                const auto delayed = delayedMid (haas.lane[b], spread.lane[b], h[haasAt], h[shortAt], h[longAt]);
                 const auto side = (in.lane[b] - in.lane[b + numBands]) * 0.5f;
-                const auto s = stereoControl.lane[b] * 0.01f;
-                const auto shapedSide = side * s + std::max (s - 1.0f, 0.0f) * 0.5f * delayed;
-                x[b] = mid + shapedSide;
-                x[b + numBands] = mid - shapedSide;
+                const auto newSide = shapedSide (side, stereoControl.lane[b] * 0.01f, delayed);
+                x[b] = mid + newSide;
+                x[b + numBands] = mid - newSide;
             }
 
             writePos = writePos + 1 == historyLength ? 0 : writePos + 1;
@@ -259,10 +256,8 @@ LUMARIS_VECTOR_CLONES void tklumaris::engine::shapeLanes (TKLumarisAudioProcesso
             for (int l = 0; l < laneCount; ++l)
             {
                 const auto level = std::abs (x[l]);
-                const auto fe = fast.lane[l] < level ? fastUp : fastDown;
-                fast.lane[l] = fe * fast.lane[l] + (1.0f - fe) * level;
-                const auto se = slow.lane[l] < level ? slowUp : slowDown;
-                slow.lane[l] = se * slow.lane[l] + (1.0f - se) * level;
+                fast.lane[l] = followEnvelope (fast.lane[l], level, fastUp, fastDown);
+                slow.lane[l] = followEnvelope (slow.lane[l], level, slowUp, slowDown);
                 fastFollowed[i].lane[l] = fast.lane[l];
                 slowFollowed[i].lane[l] = slow.lane[l];
             }
@@ -272,17 +267,14 @@ LUMARIS_VECTOR_CLONES void tklumaris::engine::shapeLanes (TKLumarisAudioProcesso
         // longer holds up the next frame.
         for (int i = 0; i < span; ++i)
         {
-            const auto& punch = controls.value[Kernels::punch][i];
+            const auto& punch = controls.value[BandControl::punch][i];
             const auto& fe = fastFollowed[i].lane;
             const auto& se = slowFollowed[i].lane;
             auto& x = shaped[i].lane;
 
             LUMARIS_LANES
             for (int l = 0; l < laneCount; ++l)
-            {
-                const auto t = juce::jlimit (0.0f, 1.0f, (fe[l] - se[l]) / (se[l] + 0.0001f));
-                x[l] *= juce::jlimit (0.35f, 2.35f, 1.0f + t * (punch.lane[l] * 0.01f) * 1.35f);
-            }
+                x[l] *= punchGain (fe[l], se[l], punch.lane[l] * 0.01f);
         }
 
         for (int i = 0; i < span; ++i)
@@ -298,12 +290,12 @@ LUMARIS_VECTOR_CLONES void tklumaris::engine::shapeLanes (TKLumarisAudioProcesso
             }
         }
 
-        if (anyBand (controls, Kernels::diffuse))
+        if (anyBand (controls, BandControl::diffuse))
         {
             for (int i = 0; i < span; ++i)
             {
-                const auto& diffuse = controls.value[Kernels::diffuse][i];
-                const auto& root = controls.diffusionRoot[i];
+                const auto& diffuse = controls.value[BandControl::diffuse][i];
+                const auto& makeup = controls.diffusionMakeup[i];
                 auto& x = shaped[i].lane;
                 const auto& lp = lowpassed[i].lane;
 
@@ -311,14 +303,13 @@ LUMARIS_VECTOR_CLONES void tklumaris::engine::shapeLanes (TKLumarisAudioProcesso
                 for (int l = 0; l < laneCount; ++l)
                 {
                     const auto df = diffuse.lane[l] * 0.01f;
-                    const auto q = 1.0f + 3.0f * df;
-                    const auto added = (fastTanh (q * lp[l]) / root.lane[l] - lp[l]) * 0.6f * df;
+                    const auto added = diffusionAddition (lp[l], df, makeup.lane[l]);
                     x[l] = df > 0.0f ? x[l] + added : x[l];
                 }
             }
         }
 
-        if (anyBand (controls, Kernels::drive))
+        if (anyBand (controls, BandControl::drive))
         {
             if (softAndWarmApart (controls))
                 driveCurves<true> (controls, shaped, curved, span);
@@ -330,9 +321,9 @@ LUMARIS_VECTOR_CLONES void tklumaris::engine::shapeLanes (TKLumarisAudioProcesso
             // Undriven, every curve is the signal itself.
             for (int i = 0; i < span; ++i)
             {
-                const auto& softW = controls.value[Kernels::soft][i];
-                const auto& warmW = controls.value[Kernels::warm][i];
-                const auto& hardW = controls.value[Kernels::hard][i];
+                const auto& softW = controls.value[BandControl::softWeight][i];
+                const auto& warmW = controls.value[BandControl::warmWeight][i];
+                const auto& hardW = controls.value[BandControl::hardWeight][i];
                 const auto& x = shaped[i].lane;
 
                 LUMARIS_LANES
@@ -343,8 +334,8 @@ LUMARIS_VECTOR_CLONES void tklumaris::engine::shapeLanes (TKLumarisAudioProcesso
 
         for (int i = 0; i < span; ++i)
         {
-            const auto& bandGain = controls.value[Kernels::bandGain][i];
-            const auto& bandMix = controls.value[Kernels::bandMix][i];
+            const auto& bandGain = controls.value[BandControl::bandOutput][i];
+            const auto& bandMix = controls.value[BandControl::bandMix][i];
             const auto& x = shaped[i].lane;
             const auto& y = curved[i].lane;
             auto& out = block[i].lane;
