@@ -40,6 +40,12 @@ inline void restore (TKLumarisAudioProcessor& p, const juce::MemoryBlock& block)
     p.setStateInformation (block.getData(), (int) block.getSize());
 }
 
+/** The whole blob as bytes, so that a failed comparison prints the difference. */
+inline std::string bytesOf (const juce::MemoryBlock& block)
+{
+    return { static_cast<const char*> (block.getData()), block.getSize() };
+}
+
 inline std::unique_ptr<juce::XmlElement> document (const juce::MemoryBlock& block)
 {
     return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
@@ -81,6 +87,51 @@ inline float storedValue (const juce::XmlElement& element, const juce::String& i
 {
     return storedValue (juce::ValueTree::fromXml (element), id);
 }
+
+/** No attribute anywhere in a saved document reads as a non-finite number. */
+inline void expectOnlyFiniteNumbers (const juce::MemoryBlock& block)
+{
+    const auto xml = document (block);
+    ASSERT_NE (xml, nullptr);
+    std::vector<const juce::XmlElement*> pending { xml.get() };
+
+    while (! pending.empty())
+    {
+        const auto* element = pending.back();
+        pending.pop_back();
+
+        for (int i = 0; i < element->getNumAttributes(); ++i)
+            EXPECT_TRUE (std::isfinite (element->getAttributeValue (i).getDoubleValue()))
+                << element->getTagName() << " " << element->getAttributeName (i) << "=" << element->getAttributeValue (i);
+
+        for (const auto* child : element->getChildIterator())
+            pending.push_back (child);
+    }
+}
+
+/** Saving, restoring into a fresh instance and saving again gives the same
+    bytes, and nothing saved is a non-finite number.  A slot never filled is
+    filled by the restore, so in that case only the second round must repeat. */
+inline void expectSaveIsAFixedPoint (TKLumarisAudioProcessor& p)
+{
+    const auto first = save (p);
+    expectOnlyFiniteNumbers (first);
+
+    TKLumarisAudioProcessor reloaded;
+    restore (reloaded, first);
+    const auto second = save (reloaded);
+
+    if (p.slotA.isValid() && p.slotB.isValid())
+    {
+        EXPECT_EQ (bytesOf (second), bytesOf (first));
+        return;
+    }
+
+    TKLumarisAudioProcessor again;
+    restore (again, second);
+    EXPECT_EQ (bytesOf (save (again)), bytesOf (second));
+}
+
 /** Every live value is a number inside its parameter's range. */
 inline void expectPlayable (TKLumarisAudioProcessor& p)
 {
