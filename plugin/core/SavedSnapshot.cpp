@@ -7,6 +7,11 @@
 
 namespace
 {
+double defaultValue (const juce::RangedAudioParameter& parameter)
+{
+    return (double) parameter.convertFrom0to1 (parameter.getDefaultValue());
+}
+
 /** The value the framework would set: it narrows the stored number to float,
     so a value kept in that form is written back with the same digits. */
 double playableValue (const juce::XmlElement& param, const juce::RangedAudioParameter& parameter)
@@ -15,9 +20,17 @@ double playableValue (const juce::XmlElement& param, const juce::RangedAudioPara
     const auto stored = param.getDoubleAttribute ("value", std::numeric_limits<double>::quiet_NaN());
 
     if (! std::isfinite (stored))
-        return (double) parameter.convertFrom0to1 (parameter.getDefaultValue());
+        return defaultValue (parameter);
 
     return (double) (float) juce::jlimit ((double) range.start, (double) range.end, stored);
+}
+
+void appendParam (juce::ValueTree& snapshot, const juce::String& id, double value)
+{
+    juce::ValueTree child ("PARAM");
+    child.setProperty ("id", id, nullptr);
+    child.setProperty ("value", value, nullptr);
+    snapshot.appendChild (child, nullptr);
 }
 } // namespace
 
@@ -39,10 +52,18 @@ juce::ValueTree tklumaris::snapshotFromSaved (const juce::XmlElement& saved, juc
             continue;
 
         seen.push_back (id);
-        juce::ValueTree child ("PARAM");
-        child.setProperty ("id", id, nullptr);
-        child.setProperty ("value", playableValue (*param, *parameter), nullptr);
-        snapshot.appendChild (child, nullptr);
+        appendParam (snapshot, id, playableValue (*param, *parameter));
+    }
+
+    // A parameter left out plays its default.  It is written here rather than
+    // left to the parameter state, which would add an element without a value
+    // when the parameter already sits at its default: the next save would then
+    // differ from the one after it.
+    for (auto* parameter : parameters.processor.getParameters())
+    {
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            if (std::find (seen.begin(), seen.end(), ranged->paramID) == seen.end())
+                appendParam (snapshot, ranged->paramID, defaultValue (*ranged));
     }
 
     return snapshot;

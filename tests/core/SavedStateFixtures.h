@@ -109,29 +109,6 @@ inline void expectOnlyFiniteNumbers (const juce::MemoryBlock& block)
     }
 }
 
-/** Saving, restoring into a fresh instance and saving again gives the same
-    bytes, and nothing saved is a non-finite number.  A slot never filled is
-    filled by the restore, so in that case only the second round must repeat. */
-inline void expectSaveIsAFixedPoint (TKLumarisAudioProcessor& p)
-{
-    const auto first = save (p);
-    expectOnlyFiniteNumbers (first);
-
-    TKLumarisAudioProcessor reloaded;
-    restore (reloaded, first);
-    const auto second = save (reloaded);
-
-    if (p.slotA.isValid() && p.slotB.isValid())
-    {
-        EXPECT_EQ (bytesOf (second), bytesOf (first));
-        return;
-    }
-
-    TKLumarisAudioProcessor again;
-    restore (again, second);
-    EXPECT_EQ (bytesOf (save (again)), bytesOf (second));
-}
-
 /** Every live value is a number inside its parameter's range. */
 inline void expectPlayable (TKLumarisAudioProcessor& p)
 {
@@ -147,14 +124,18 @@ inline void expectPlayable (TKLumarisAudioProcessor& p)
     }
 }
 
-/** The next save is one of our documents, and a fresh instance restores from it
-    exactly the values and flags that were saved. */
+/** The next save is one of our documents, holds only finite numbers, and a
+    fresh instance restores from it exactly the values and flags that were
+    saved.  Saved again, it gives the same bytes: a fixed point.  (A slot never
+    filled is filled by the restore, so in that case only the next round must
+    repeat.) */
 inline void expectSaveReadable (TKLumarisAudioProcessor& p)
 {
     const auto saved = save (p);
     const auto xml = document (saved);
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getTagName(), "TK_LUMARIS_STATE");
+    expectOnlyFiniteNumbers (saved);
 
     TKLumarisAudioProcessor reloaded;
     restore (reloaded, saved);
@@ -168,5 +149,17 @@ inline void expectSaveReadable (TKLumarisAudioProcessor& p)
     EXPECT_EQ (reloaded.expertView.load(), p.expertView.load());
     EXPECT_EQ (reloaded.presetIndex.load(), p.presetIndex.load());
     EXPECT_EQ (reloaded.usingB.load(), p.usingB.load());
+
+    const auto savedAgain = save (reloaded);
+
+    if (p.slotA.isValid() && p.slotB.isValid())
+    {
+        EXPECT_EQ (bytesOf (savedAgain), bytesOf (saved));
+        return;
+    }
+
+    TKLumarisAudioProcessor thirdRound;
+    restore (thirdRound, savedAgain);
+    EXPECT_EQ (bytesOf (save (thirdRound)), bytesOf (savedAgain));
 }
 } // namespace lumaris::state

@@ -256,12 +256,11 @@ TEST_P (SavedStateMalformed, IsHandledSafely)
     c.check (p);
     expectPlayable (p);
     expectSaveReadable (p);
-    expectSaveIsAFixedPoint (p);
 
     // A slot switched to after the restore must not bring back anything the
     // restore left out.
     p.selectCompare (! p.usingB.load());
-    expectSaveIsAFixedPoint (p);
+    expectSaveReadable (p);
 }
 
 std::string caseName (const ::testing::TestParamInfo<MalformedCase>& testCase) { return testCase.param.name; }
