@@ -12,8 +12,30 @@ double defaultValue (const juce::RangedAudioParameter& parameter)
     return (double) parameter.convertFrom0to1 (parameter.getDefaultValue());
 }
 
-/** The value the framework would set: it narrows the stored number to float,
-    so a value kept in that form is written back with the same digits. */
+/** The framework sets a parameter from a stored value through its 0 to 1 form
+    and reads the value back the same way, twice over.  On a skewed range that
+    can move a value by a step of float precision, so a restored state would
+    save slightly different digits each time.  A value that the round trip
+    leaves where it is comes back as it was saved; a few steps reach one. */
+float settledValue (float value, const juce::RangedAudioParameter& parameter)
+{
+    const auto roundTrip = [&parameter] (float v) { return parameter.convertFrom0to1 (parameter.convertTo0to1 (v)); };
+
+    for (int step = 0; step < 8; ++step)
+    {
+        const auto next = roundTrip (roundTrip (value));
+
+        if (next == value)
+            break;
+
+        value = next;
+    }
+
+    return value;
+}
+
+/** The value the parameter takes: limited to its range and in the float form
+    the framework keeps, so that it is written back with the same digits. */
 double playableValue (const juce::XmlElement& param, const juce::RangedAudioParameter& parameter)
 {
     const auto& range = parameter.getNormalisableRange();
@@ -22,7 +44,7 @@ double playableValue (const juce::XmlElement& param, const juce::RangedAudioPara
     if (! std::isfinite (stored))
         return defaultValue (parameter);
 
-    return (double) (float) juce::jlimit ((double) range.start, (double) range.end, stored);
+    return (double) settledValue ((float) juce::jlimit ((double) range.start, (double) range.end, stored), parameter);
 }
 
 void appendParam (juce::ValueTree& snapshot, const juce::String& id, double value)

@@ -4,6 +4,8 @@
 #include "StateDocumentCheck.h"
 #include "StateTree.h"
 
+#include <cstring>
+
 namespace
 {
 constexpr int lastProgram = tklumaris::numPrograms - 1;
@@ -29,7 +31,10 @@ std::unique_ptr<juce::XmlElement> readDocument (const void* data, int sizeInByte
     if (! tklumaris::looksLikeStateDocument (text, (size_t) numBytes))
         return {};
 
-    return juce::parseXML (juce::String::fromUTF8 (text, numBytes));
+    // The document ends at a zero byte, if the blob holds one: whatever follows
+    // it was not checked and is not copied.
+    const auto* zero = static_cast<const char*> (std::memchr (text, 0, (size_t) numBytes));
+    return juce::parseXML (juce::String::fromUTF8 (text, zero != nullptr ? (int) (zero - text) : numBytes));
 }
 
 /** The saved program number, limited to the program range.  Read digit by digit

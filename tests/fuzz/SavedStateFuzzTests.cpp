@@ -245,4 +245,34 @@ TEST (SavedStateFuzz, MutatedStatesLeaveTheProcessorSound)
             FAIL() << "input " << n << " of the seeded run: " << juce::String::toHexString (input.getData(), (int) input.getSize(), 0);
     }
 }
+
+/** Any value within a parameter's range, written with any number of digits,
+    restores to a value that then saves and restores to the same digits: the
+    framework's trip through the 0 to 1 form must not move it again. */
+TEST (SavedStateFuzz, ParameterValuesSaveAsAFixedPoint)
+{
+    juce::Random random (fuzzSeed);
+    Processor source;
+    const auto xml = document (save (source));
+    ASSERT_NE (xml, nullptr);
+
+    for (int round = 0; round < numInputs() / 10; ++round)
+    {
+        for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+        {
+            const auto* parameter = source.parameters.getParameter (param->getStringAttribute ("id"));
+            ASSERT_NE (parameter, nullptr);
+            const auto& range = parameter->getNormalisableRange();
+            const auto value = range.start + (range.end - range.start) * random.nextDouble();
+            param->setAttribute ("value", juce::String (value, 1 + random.nextInt (17)));
+        }
+
+        Processor target;
+        restore (target, wrap (*xml));
+        expectSaveReadable (target);
+
+        if (HasFailure())
+            FAIL() << "round " << round << ": " << xml->toString (juce::XmlElement::TextFormat().singleLine());
+    }
+}
 } // namespace
