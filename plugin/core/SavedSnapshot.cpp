@@ -7,11 +7,6 @@
 
 namespace
 {
-double defaultValue (const juce::RangedAudioParameter& parameter)
-{
-    return (double) parameter.convertFrom0to1 (parameter.getDefaultValue());
-}
-
 /** The framework sets a parameter from a stored value through its 0 to 1 form
     and reads the value back the same way, twice over.  On a skewed range that
     can move a value by a step of float precision, so a restored state would
@@ -34,17 +29,18 @@ float settledValue (float value, const juce::RangedAudioParameter& parameter)
     return value;
 }
 
-/** The value the parameter takes: limited to its range and in the float form
-    the framework keeps, so that it is written back with the same digits. */
-double playableValue (const juce::XmlElement& param, const juce::RangedAudioParameter& parameter)
+/** The value the parameter takes: limited to its range, its default when the
+    stored value is missing or not a finite number, and in the float form the
+    framework keeps, so that it is written back with the same digits. */
+double playableValue (const juce::XmlElement* param, const juce::RangedAudioParameter& parameter)
 {
     const auto& range = parameter.getNormalisableRange();
-    const auto stored = param.getDoubleAttribute ("value", std::numeric_limits<double>::quiet_NaN());
+    const auto stored = param != nullptr ? param->getDoubleAttribute ("value", std::numeric_limits<double>::quiet_NaN())
+                                         : std::numeric_limits<double>::quiet_NaN();
+    const auto value = std::isfinite (stored) ? (float) juce::jlimit ((double) range.start, (double) range.end, stored)
+                                              : parameter.convertFrom0to1 (parameter.getDefaultValue());
 
-    if (! std::isfinite (stored))
-        return defaultValue (parameter);
-
-    return (double) settledValue ((float) juce::jlimit ((double) range.start, (double) range.end, stored), parameter);
+    return (double) settledValue (value, parameter);
 }
 
 void appendParam (juce::ValueTree& snapshot, const juce::String& id, double value)
@@ -74,7 +70,7 @@ juce::ValueTree tklumaris::snapshotFromSaved (const juce::XmlElement& saved, juc
             continue;
 
         seen.push_back (id);
-        appendParam (snapshot, id, playableValue (*param, *parameter));
+        appendParam (snapshot, id, playableValue (param, *parameter));
     }
 
     // A parameter left out plays its default.  It is written here rather than
@@ -85,7 +81,7 @@ juce::ValueTree tklumaris::snapshotFromSaved (const juce::XmlElement& saved, juc
     {
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
             if (std::find (seen.begin(), seen.end(), ranged->paramID) == seen.end())
-                appendParam (snapshot, ranged->paramID, defaultValue (*ranged));
+                appendParam (snapshot, ranged->paramID, playableValue (nullptr, *ranged));
     }
 
     return snapshot;
