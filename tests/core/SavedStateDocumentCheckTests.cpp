@@ -37,12 +37,6 @@ std::string rootWith (const std::string& attributes, const std::string& content 
     return "<R" + attributes + (content.empty() ? "/>" : ">" + content + "</R>");
 }
 
-std::string documentTextOf (const juce::MemoryBlock& block)
-{
-    const auto* bytes = static_cast<const char*> (block.getData());
-    return { bytes + 8, bytes + block.getSize() - 1 };
-}
-
 /** What this version writes, with B active in the expert view. */
 std::string ownSave()
 {
@@ -52,7 +46,7 @@ std::string ownSave()
     setPlain (p, "xover2", 2222.2f);
     setPlain (p, "mode", 1.0f);
     p.presetIndex.store (110);
-    return documentTextOf (save (p));
+    return textOf (save (p));
 }
 
 std::vector<DocumentCase> documentCases()

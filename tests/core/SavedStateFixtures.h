@@ -40,6 +40,13 @@ inline void restore (TKLumarisAudioProcessor& p, const juce::MemoryBlock& block)
     p.setStateInformation (block.getData(), (int) block.getSize());
 }
 
+/** The document inside a saved blob, without the wrapper. */
+inline std::string textOf (const juce::MemoryBlock& block)
+{
+    const auto* bytes = static_cast<const char*> (block.getData());
+    return { bytes + 8, bytes + block.getSize() - 1 };
+}
+
 /** The whole blob as bytes, so that a failed comparison prints the difference. */
 inline std::string bytesOf (const juce::MemoryBlock& block)
 {

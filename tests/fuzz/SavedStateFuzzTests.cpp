@@ -20,12 +20,6 @@ int numInputs()
     return requested > 0 ? requested : defaultNumInputs;
 }
 
-std::string textOf (const juce::MemoryBlock& block)
-{
-    const auto* bytes = static_cast<const char*> (block.getData());
-    return { bytes + 8, bytes + block.getSize() - 1 };
-}
-
 /** Saved states to start from: a fresh instance, one after a compare session
     in the expert view, and a hand-made damaged one. */
 std::vector<std::string> seedTexts()
