@@ -1,20 +1,20 @@
 #include "PluginProcessor.h"
 #include "ParameterIds.h"
+#include "SavedSnapshot.h"
+#include "StateDocumentCheck.h"
 #include "StateTree.h"
 
-#include <algorithm>
-#include <vector>
+#include <cstring>
 
 namespace
 {
 constexpr int lastProgram = tklumaris::numPrograms - 1;
 constexpr juce::uint32 wrapperMagic = 0x21324356; // "VC2!" as the framework writes it
 
-/** Reads the document out of the framework's binary wrapper exactly as its own
-    reader does (the text is min(size - 8, stored length) bytes), except that a
-    text which is not valid UTF-8 counts as unreadable: the reader would take a
-    stray byte as one character while parsing a number and the writer as another,
-    so a damaged state would play one value and save a different one. */
+/** Reads the document out of the framework's binary wrapper as its own reader
+    does (the text is min(size - 8, stored length) bytes), but hands the text to
+    the XML parser only when it has the shape of a state of ours: anything else
+    is damaged or crafted, and could hang or crash the parser. */
 std::unique_ptr<juce::XmlElement> readDocument (const void* data, int sizeInBytes)
 {
     if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != wrapperMagic)
@@ -28,10 +28,13 @@ std::unique_ptr<juce::XmlElement> readDocument (const void* data, int sizeInByte
     const auto* text = static_cast<const char*> (data) + 8;
     const auto numBytes = juce::jmin (sizeInBytes - 8, storedLength);
 
-    if (! juce::CharPointer_UTF8::isValidString (text, numBytes))
+    if (! tklumaris::looksLikeStateDocument (text, (size_t) numBytes))
         return {};
 
-    return juce::parseXML (juce::String::fromUTF8 (text, numBytes));
+    // The document ends at a zero byte, if the blob holds one: whatever follows
+    // it was not checked and is not copied.
+    const auto* zero = static_cast<const char*> (std::memchr (text, 0, (size_t) numBytes));
+    return juce::parseXML (juce::String::fromUTF8 (text, zero != nullptr ? (int) (zero - text) : numBytes));
 }
 
 /** The saved program number, limited to the program range.  Read digit by digit
@@ -53,49 +56,27 @@ int readPresetIndex (const juce::XmlElement& root)
     return index;
 }
 
-/** The framework's XML reader keeps an attribute given twice in one element as
-    two properties: the tree then reads the first, while the next save writes
-    the last, so a damaged state would save a value other than the one playing.
-    Keep only the first, which is the one every reader sees. */
-void keepFirstOfRepeatedProperties (juce::ValueTree tree)
-{
-    std::vector<juce::Identifier> names;
-
-    for (int i = 0; i < tree.getNumProperties(); ++i)
-    {
-        const auto name = tree.getPropertyName (i);
-
-        if (std::find (names.begin(), names.end(), name) == names.end())
-            names.push_back (name);
-    }
-
-    if ((int) names.size() < tree.getNumProperties())
-    {
-        std::vector<juce::var> values;
-
-        for (const auto& name : names)
-            values.push_back (tree.getProperty (name));
-
-        tree.removeAllProperties (nullptr);
-
-        for (size_t i = 0; i < names.size(); ++i)
-            tree.setProperty (names[i], values[i], nullptr);
-    }
-
-    for (auto child : tree)
-        keepFirstOfRepeatedProperties (child);
-}
-
 /** Compare slots are stored by position; one that is missing or is not one of
     our snapshots is refilled from the parameters just restored. */
-juce::ValueTree slotFromSaved (const juce::ValueTree& compare, int position, juce::AudioProcessorValueTreeState& parameters)
+juce::ValueTree slotFromSaved (const juce::XmlElement* compare, int position, juce::AudioProcessorValueTreeState& parameters)
 {
-    const auto saved = compare.getChild (position);
+    const auto* saved = compare != nullptr ? compare->getChildElement (position) : nullptr;
 
-    if (saved.isValid() && tklumaris::isStateTreeType (saved.getType().toString()))
-        return tklumaris::copyAsStateTree (saved);
+    if (saved != nullptr && tklumaris::isStateTreeType (saved->getTagName()))
+        return tklumaris::snapshotFromSaved (*saved, parameters);
 
     return parameters.copyState();
+}
+
+/** The first child named exactly "COMPARE"; the framework's own look-up by tag
+    ignores case, which ours never did. */
+const juce::XmlElement* compareOf (const juce::XmlElement& root)
+{
+    for (const auto* child : root.getChildIterator())
+        if (child->getTagName() == "COMPARE")
+            return child;
+
+    return nullptr;
 }
 } // namespace
 
@@ -137,19 +118,18 @@ void TKLumarisAudioProcessor::setStateInformation (const void* data, int sizeInB
 
     const juce::ScopedLock lock (stateLock);
 
-    auto tree = juce::ValueTree::fromXml (*xml);
-    keepFirstOfRepeatedProperties (tree);
-    const auto compare = tree.getChildWithName ("COMPARE");
-
     // Set before the parameters so that "mode" follows the saved view.  The
     // program number only records where the sound came from: nothing reloads it.
+    // An attribute given twice counts once, as its first occurrence.
     expertView.store (xml->getBoolAttribute ("expertView", false));
     presetIndex.store (readPresetIndex (*xml));
     usingB.store (xml->getBoolAttribute ("usingB", false));
 
-    tree.removeChild (compare, nullptr);
-    restoreParameters (tree);
+    // Only what a save writes again is kept: the root's other attributes and
+    // children stay behind, so they can neither play nor reach the next save.
+    restoreParameters (tklumaris::snapshotFromSaved (*xml, parameters));
 
+    const auto* compare = compareOf (*xml);
     slotA = slotFromSaved (compare, 0, parameters);
     slotB = slotFromSaved (compare, 1, parameters);
 }

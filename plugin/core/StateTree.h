@@ -13,13 +13,4 @@ inline bool isStateTreeType (const juce::String& type)
 {
     return type.equalsIgnoreCase (stateTreeType);
 }
-
-/** A deep copy of a snapshot whose root always carries our exact type, whatever
-    letter case the source had. */
-inline juce::ValueTree copyAsStateTree (const juce::ValueTree& source)
-{
-    juce::ValueTree copy (stateTreeType);
-    copy.copyPropertiesAndChildrenFrom (source, nullptr);
-    return copy;
-}
 } // namespace tklumaris

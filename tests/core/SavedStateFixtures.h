@@ -40,6 +40,19 @@ inline void restore (TKLumarisAudioProcessor& p, const juce::MemoryBlock& block)
     p.setStateInformation (block.getData(), (int) block.getSize());
 }
 
+/** The document inside a saved blob, without the wrapper. */
+inline std::string textOf (const juce::MemoryBlock& block)
+{
+    const auto* bytes = static_cast<const char*> (block.getData());
+    return { bytes + 8, bytes + block.getSize() - 1 };
+}
+
+/** The whole blob as bytes, so that a failed comparison prints the difference. */
+inline std::string bytesOf (const juce::MemoryBlock& block)
+{
+    return { static_cast<const char*> (block.getData()), block.getSize() };
+}
+
 inline std::unique_ptr<juce::XmlElement> document (const juce::MemoryBlock& block)
 {
     return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
@@ -81,6 +94,28 @@ inline float storedValue (const juce::XmlElement& element, const juce::String& i
 {
     return storedValue (juce::ValueTree::fromXml (element), id);
 }
+
+/** No attribute anywhere in a saved document reads as a non-finite number. */
+inline void expectOnlyFiniteNumbers (const juce::MemoryBlock& block)
+{
+    const auto xml = document (block);
+    ASSERT_NE (xml, nullptr);
+    std::vector<const juce::XmlElement*> pending { xml.get() };
+
+    while (! pending.empty())
+    {
+        const auto* element = pending.back();
+        pending.pop_back();
+
+        for (int i = 0; i < element->getNumAttributes(); ++i)
+            EXPECT_TRUE (std::isfinite (element->getAttributeValue (i).getDoubleValue()))
+                << element->getTagName() << " " << element->getAttributeName (i) << "=" << element->getAttributeValue (i);
+
+        for (const auto* child : element->getChildIterator())
+            pending.push_back (child);
+    }
+}
+
 /** Every live value is a number inside its parameter's range. */
 inline void expectPlayable (TKLumarisAudioProcessor& p)
 {
@@ -96,14 +131,18 @@ inline void expectPlayable (TKLumarisAudioProcessor& p)
     }
 }
 
-/** The next save is one of our documents, and a fresh instance restores from it
-    exactly the values and flags that were saved. */
+/** The next save is one of our documents, holds only finite numbers, and a
+    fresh instance restores from it exactly the values and flags that were
+    saved.  Saved again, it gives the same bytes: a fixed point.  (A slot never
+    filled is filled by the restore, so in that case only the next round must
+    repeat.) */
 inline void expectSaveReadable (TKLumarisAudioProcessor& p)
 {
     const auto saved = save (p);
     const auto xml = document (saved);
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getTagName(), "TK_LUMARIS_STATE");
+    expectOnlyFiniteNumbers (saved);
 
     TKLumarisAudioProcessor reloaded;
     restore (reloaded, saved);
@@ -117,5 +156,17 @@ inline void expectSaveReadable (TKLumarisAudioProcessor& p)
     EXPECT_EQ (reloaded.expertView.load(), p.expertView.load());
     EXPECT_EQ (reloaded.presetIndex.load(), p.presetIndex.load());
     EXPECT_EQ (reloaded.usingB.load(), p.usingB.load());
+
+    const auto savedAgain = save (reloaded);
+
+    if (p.slotA.isValid() && p.slotB.isValid())
+    {
+        EXPECT_EQ (bytesOf (savedAgain), bytesOf (saved));
+        return;
+    }
+
+    TKLumarisAudioProcessor thirdRound;
+    restore (thirdRound, savedAgain);
+    EXPECT_EQ (bytesOf (save (thirdRound)), bytesOf (savedAgain));
 }
 } // namespace lumaris::state

@@ -57,6 +57,23 @@ juce::MemoryBlock withText (const std::function<juce::String (juce::String)>& ed
     return wrap (edit (validText()));
 }
 
+/** The valid document with markup put just inside the root, before its first parameter. */
+juce::MemoryBlock insideRoot (const juce::String& markup)
+{
+    return withText ([&] (juce::String t) { return t.replace (R"(usingB="0">)", R"(usingB="0">)" + markup); });
+}
+
+/** The valid document with one more attribute on its root. */
+juce::MemoryBlock withRootAttribute (const juce::String& attribute)
+{
+    return withText ([&] (juce::String t) { return t.replace (R"( usingB="0">)", R"( usingB="0" )" + attribute + ">"); });
+}
+
+juce::String repeated (const juce::String& text, int times)
+{
+    return juce::String::repeatedString (text, times);
+}
+
 std::vector<MalformedCase> malformedCases()
 {
     const auto valid = validBlob();
@@ -84,6 +101,22 @@ std::vector<MalformedCase> malformedCases()
     const std::string drive1 = R"("drive1" value="33.0")";
     notText.replace (notText.find (drive1), drive1.size(), "\"drive1\" value=\"3\xb0.0\"");
     cases.push_back ({ "InvalidUtf8", wrapBytes (notText), Outcome::ignored });
+
+    // Text that only a damaged or crafted state holds never reaches the XML
+    // parser.  Each of these used to crash, hang or stall it, or got through.
+    cases.push_back ({ "NestedTooDeepForTheParser", insideRoot (repeated ("<a>", 60000)), Outcome::ignored });
+    cases.push_back ({ "NestedDeepEnoughToStall", insideRoot (repeated ("<a>", 12000) + repeated ("</a>", 12000)), Outcome::ignored });
+    cases.push_back ({ "NestedOneLevelTooDeep", insideRoot (repeated ("<a>", 8) + repeated ("</a>", 8)), Outcome::ignored });
+    cases.push_back ({ "ProcessingInstructionInsideRoot", insideRoot ("<?x?>a"), Outcome::ignored });
+    cases.push_back ({ "SelfReferencingEntity",
+                       withText ([] (juce::String t)
+                       {
+                           return t.replace ("?> <", R"(?> <!DOCTYPE TK_LUMARIS_STATE [<!ENTITY e "&xe;">]><)")
+                               .replace (R"( usingB="0">)", R"( usingB="0" note="&e;">)");
+                       }),
+                       Outcome::ignored });
+    cases.push_back ({ "LongEntityRunInOneAttribute", withRootAttribute ("note=\"" + repeated ("&amp;", 40000) + "\""), Outcome::ignored });
+    cases.push_back ({ "LargeNonAsciiText", withRootAttribute ("note=\"" + repeated (juce::String::fromUTF8 ("\xc3\xa9"), 100000) + "\""), Outcome::ignored });
 
     const auto restoredDrive = [] (Processor& p) { EXPECT_FLOAT_EQ (plain (p, "drive1"), 33.0f); };
 
@@ -163,6 +196,37 @@ std::vector<MalformedCase> malformedCases()
                            EXPECT_FLOAT_EQ (plain (p, "stereo1"), 100.0f);
                        } });
 
+    // What a restore keeps is exactly what the next save writes: nothing of the
+    // input's own beyond the three flags and the known parameters' values.
+    cases.push_back ({ "ForeignRootAttributeIsNotSavedAgain", withRootAttribute (R"(note="&#233;&#8364;")"), Outcome::restored,
+                       [] (Processor& p) { EXPECT_EQ (bytesOf (save (p)).find ("note"), std::string::npos); } });
+
+    cases.push_back ({ "DamagedRootAttributesStayOutOfTheSlots",
+                       withText ([] (juce::String t) { return t.replace (R"(expertView="0" presetIndex="0")", R"(expertView="nan" presetIndex="b")"); }),
+                       Outcome::restored,
+                       [restoredDrive] (Processor& p)
+                       {
+                           EXPECT_EQ (p.parameters.copyState().getNumProperties(), 0);
+                           EXPECT_EQ (p.slotA.getNumProperties(), 0);
+                           EXPECT_EQ (p.slotB.getNumProperties(), 0);
+                           restoredDrive (p);
+                       } });
+
+    cases.push_back ({ "NonFiniteInParamsWithoutOrWithUnknownId", insideRoot (R"(<PARAM value="nan"/><PARAM id="nope" value="inf"/>)"),
+                       Outcome::restored, restoredDrive });
+
+    cases.push_back ({ "NonFiniteInNestedParam",
+                       withText ([] (juce::String t)
+                       {
+                           return t.replace (R"(<PARAM id="drive1" value="33.0"/>)", R"(<PARAM id="drive1" value="33.0"><PARAM id="mix" value="nan"/></PARAM>)");
+                       }),
+                       Outcome::restored, restoredDrive });
+
+    // The first of two elements for one parameter counts, as the first of two
+    // attributes does.
+    cases.push_back ({ "RepeatedParam", insideRoot (R"(<PARAM id="drive1" value="60"/>)"), Outcome::restored,
+                       [] (Processor& p) { EXPECT_FLOAT_EQ (plain (p, "drive1"), 60.0f); } });
+
     return cases;
 }
 
@@ -191,6 +255,11 @@ TEST_P (SavedStateMalformed, IsHandledSafely)
 
     c.check (p);
     expectPlayable (p);
+    expectSaveReadable (p);
+
+    // A slot switched to after the restore must not bring back anything the
+    // restore left out.
+    p.selectCompare (! p.usingB.load());
     expectSaveReadable (p);
 }
 

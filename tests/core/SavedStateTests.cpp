@@ -9,12 +9,6 @@ namespace
 using namespace lumaris::state;
 using Processor = TKLumarisAudioProcessor;
 
-std::string textOf (const juce::MemoryBlock& block)
-{
-    const auto* bytes = static_cast<const char*> (block.getData());
-    return { bytes + 8, bytes + block.getSize() - 1 };
-}
-
 juce::XmlElement* compareOf (juce::XmlElement& root)
 {
     return root.getChildByName ("COMPARE");

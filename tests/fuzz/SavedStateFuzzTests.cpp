@@ -10,13 +10,14 @@ namespace
 using namespace lumaris::state;
 using Processor = TKLumarisAudioProcessor;
 
-constexpr int numInputs = 4000;
+constexpr int defaultNumInputs = 4000;
 constexpr juce::int64 fuzzSeed = 0x4c756d61726973;
 
-std::string textOf (const juce::MemoryBlock& block)
+/** Sized for CI; LUMARIS_FUZZ_INPUTS asks for a longer run. */
+int numInputs()
 {
-    const auto* bytes = static_cast<const char*> (block.getData());
-    return { bytes + 8, bytes + block.getSize() - 1 };
+    const auto requested = juce::SystemStats::getEnvironmentVariable ("LUMARIS_FUZZ_INPUTS", {}).getIntValue();
+    return requested > 0 ? requested : defaultNumInputs;
 }
 
 /** Saved states to start from: a fresh instance, one after a compare session
@@ -86,9 +87,62 @@ void replaceName (juce::Random& random, std::string& text)
         text.replace (at, from.size(), pick (random, nameTokens));
 }
 
+std::string repeated (const std::string& text, int times)
+{
+    std::string result;
+    result.reserve (text.size() * (size_t) times);
+
+    while (--times >= 0)
+        result += text;
+
+    return result;
+}
+
+/** A count spread evenly over the powers of two up to 2^maxBits, so that runs
+    both inside and far past the reader's bounds come up. */
+int runLength (juce::Random& random, int maxBits)
+{
+    const auto bits = random.nextInt (maxBits + 1);
+    return (1 << bits) + random.nextInt (1 << bits);
+}
+
+/** Just after an opening quote, so that the text lands inside an attribute value. */
+size_t insideValue (juce::Random& random, const std::string& text)
+{
+    const auto quote = text.find ('"', position (random, text));
+    return quote == std::string::npos ? position (random, text) : quote + 1;
+}
+
+/** What a crafted state carries to reach the XML parser's weak spots: a DTD
+    with a self-referencing entity, processing instructions, deep nesting,
+    long runs of references and text that is not ASCII. */
+void insertCraftedMarkup (juce::Random& random, std::string& text)
+{
+    static const std::vector<std::string> foreignText { "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9d\x84\x9e", "\xc3",
+                                                        "&#233;", "&#x1F600;", "&#0;", "&#xD800;", "&e;", "&AMP;" };
+
+    switch (random.nextInt (5))
+    {
+        case 0:
+            text.insert (insideValue (random, text), "&e;");
+            text.insert (text.find ('<', 1) == std::string::npos ? 0 : text.find ('<', 1),
+                         R"(<!DOCTYPE TK_LUMARIS_STATE [<!ENTITY e "&xe;">]>)");
+            break;
+        case 1: text.insert (position (random, text), random.nextBool() ? "<?x?>a" : "<?xml version=\"1.0\"?>"); break;
+        case 2:
+        {
+            const auto levels = runLength (random, 15);
+            text.insert (position (random, text), repeated ("<a>", levels) + (random.nextBool() ? repeated ("</a>", levels) : ""));
+            break;
+        }
+        case 3: text.insert (insideValue (random, text), repeated (random.nextBool() ? "&amp;" : "&#38;", runLength (random, 16))); break;
+        default: text.insert (insideValue (random, text), repeated (pick (random, foreignText), runLength (random, 14))); break;
+    }
+}
+
 void mutateText (juce::Random& random, std::string& text, const std::vector<std::string>& seeds)
 {
-    switch (random.nextInt (7))
+    switch (random.nextInt (8))
     {
         case 0: replaceValue (random, text); break;
         case 1: replaceName (random, text); break;
@@ -107,6 +161,7 @@ void mutateText (juce::Random& random, std::string& text, const std::vector<std:
             break;
         }
         case 5: text.insert (position (random, text), pick (random, nameTokens)); break;
+        case 6: insertCraftedMarkup (random, text); break;
         default:
         {
             if (! text.empty())
@@ -161,15 +216,15 @@ juce::MemoryBlock nextInput (juce::Random& random, const std::vector<std::string
 }
 
 /** Whatever a host hands over, the processor afterwards plays finite values
-    within their ranges and saves a state that restores to the same values, also
-    after switching to the other compare slot. */
+    within their ranges and saves a state that restores to the same values and
+    saves again to the same bytes, also after switching to the other compare slot. */
 TEST (SavedStateFuzz, MutatedStatesLeaveTheProcessorSound)
 {
     const auto seeds = seedTexts();
     juce::Random random (fuzzSeed);
     Processor target;
 
-    for (int n = 0; n < numInputs; ++n)
+    for (int n = 0, end = numInputs(); n < end; ++n)
     {
         const auto input = nextInput (random, seeds);
         restore (target, input);
@@ -182,6 +237,36 @@ TEST (SavedStateFuzz, MutatedStatesLeaveTheProcessorSound)
 
         if (HasFailure())
             FAIL() << "input " << n << " of the seeded run: " << juce::String::toHexString (input.getData(), (int) input.getSize(), 0);
+    }
+}
+
+/** Any value within a parameter's range, written with any number of digits,
+    restores to a value that then saves and restores to the same digits: the
+    framework's trip through the 0 to 1 form must not move it again. */
+TEST (SavedStateFuzz, ParameterValuesSaveAsAFixedPoint)
+{
+    juce::Random random (fuzzSeed);
+    Processor source;
+    const auto xml = document (save (source));
+    ASSERT_NE (xml, nullptr);
+
+    for (int round = 0; round < numInputs() / 10; ++round)
+    {
+        for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+        {
+            const auto* parameter = source.parameters.getParameter (param->getStringAttribute ("id"));
+            ASSERT_NE (parameter, nullptr);
+            const auto& range = parameter->getNormalisableRange();
+            const auto value = range.start + (range.end - range.start) * random.nextDouble();
+            param->setAttribute ("value", juce::String (value, 1 + random.nextInt (17)));
+        }
+
+        Processor target;
+        restore (target, wrap (*xml));
+        expectSaveReadable (target);
+
+        if (HasFailure())
+            FAIL() << "round " << round << ": " << xml->toString (juce::XmlElement::TextFormat().singleLine());
     }
 }
 } // namespace

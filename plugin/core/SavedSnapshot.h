@@ -1,0 +1,16 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace tklumaris
+{
+/** The snapshot that a saved element stands for, reduced to what the restore
+    keeps: our root type without attributes and one "PARAM" child per
+    parameter, holding only its id and its value as the parameter plays it.
+    The value comes from the first "PARAM" child naming the parameter, limited
+    to the range and narrowed to float; it is the default when there is no such
+    child or its value is missing or not a finite number.  Everything else is
+    left behind, so that the next save writes exactly what is playing and a
+    reload gives it back unchanged. */
+juce::ValueTree snapshotFromSaved (const juce::XmlElement& saved, juce::AudioProcessorValueTreeState& parameters);
+} // namespace tklumaris
