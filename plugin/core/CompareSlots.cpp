@@ -2,6 +2,7 @@
 #include "ParameterWrite.h"
 #include "PropagationGuard.h"
 #include "StateTree.h"
+#include "ViewFlag.h"
 
 #include <cmath>
 
@@ -76,7 +77,7 @@ void TKLumarisAudioProcessor::restoreParameters (const juce::ValueTree& state)
     syncMacros();
 
     // A snapshot never changes the view the user is looking at.
-    tklumaris::clampAndWrite (parameters.getParameter ("mode"), expertView.load() ? 1.0f : 0.0f);
+    tklumaris::clampAndWrite (parameters.getParameter (tklumaris::viewFlagId), expertView.load() ? 1.0f : 0.0f);
 }
 
 void TKLumarisAudioProcessor::selectCompare (bool useB)
