@@ -1,0 +1,53 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+#include <string>
+
+/** The pieces of a component stream as the bundle writes it: the plug-in's own
+    block (a magic number, the text's length, the XML text and a zero byte),
+    then the framework's trailer (a zero marker, its private tree, the tree's
+    size and the "JUCEPrivateData" magic). */
+namespace lumaris::streams
+{
+inline constexpr const char* trailerMagic = "JUCEPrivateData";
+inline constexpr size_t trailerMagicSize = 15;
+
+/** The plug-in's block around a text, which need not be valid UTF-8. */
+juce::MemoryBlock pluginBlock (const std::string& text);
+
+/** The length of the plug-in's block at the start of a stream, as its header says. */
+size_t pluginBlockSize (const juce::MemoryBlock& stream);
+
+/** The XML text inside the plug-in's block at the start of a stream. */
+std::string pluginText (const juce::MemoryBlock& stream);
+
+/** The trailer around a private tree's bytes. */
+juce::MemoryBlock trailer (const juce::MemoryBlock& privateTree);
+
+/** The private tree the framework writes: the host's bypass as a property. */
+juce::MemoryBlock privateTree (bool bypassed);
+
+/** A stream of the plug-in's text and a trailer around a private tree. */
+juce::MemoryBlock componentStream (const std::string& text, const juce::MemoryBlock& privateTree);
+
+/** The trailer's size field, read or overwritten in place. */
+juce::uint64 trailerSize (const juce::MemoryBlock& stream);
+void setTrailerSize (juce::MemoryBlock& stream, juce::uint64 size);
+
+/** Crafted private trees: a property count far beyond the bytes present, a
+    property holding an array with such a count, and nesting deep enough to
+    exhaust any stack, once of arrays and once of child trees. */
+juce::MemoryBlock treeWithPropertyCount (int count);
+juce::MemoryBlock treeWithArrayCount (int count);
+juce::MemoryBlock treeOfNestedArrays (int depth);
+juce::MemoryBlock treeOfNestedChildren (int depth);
+
+/** The plug-in's document in a saved stream, null when there is none. */
+std::unique_ptr<juce::XmlElement> pluginDocument (const juce::MemoryBlock& stream);
+
+/** What is wrong with a stream saved by the component: no document, or a
+    value anywhere in it that is not finite.  Empty when it is sound. */
+juce::String problemsWithSavedStream (const juce::MemoryBlock& stream);
+} // namespace lumaris::streams

@@ -1,0 +1,55 @@
+#include "ComponentStreamMutator.h"
+#include "IsolatedStateRun.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace lumaris::host;
+
+int environmentNumber (const char* name, juce::int64 fallback)
+{
+    const auto text = juce::SystemStats::getEnvironmentVariable (name, {});
+    return (int) (text.isEmpty() ? fallback : text.getLargeIntValue());
+}
+
+/** Whatever stream a host hands the component, in whatever reads, it returns
+    in bounded time and then saves a stream whose document holds only finite
+    values.  LUMARIS_FUZZ_INPUTS sets the number of inputs for a longer run,
+    LUMARIS_FUZZ_SEED the seed; a failing input is named by its number and
+    kept in a file. */
+TEST (ComponentStateFuzz, MutatedStreamsLeaveTheComponentSound)
+{
+    const auto numInputs = environmentNumber ("LUMARIS_FUZZ_INPUTS", 600);
+    const auto seed = environmentNumber ("LUMARIS_FUZZ_SEED", 0x4c756d);
+
+    IsolatedStateRun run (
+        [seed] (BundleComponent& component, int index)
+        {
+            juce::Random random (seed * 7919LL + index);
+            return mutatedStream (probeFor (component), random);
+        },
+        [seed] (BundleComponent& component, const juce::MemoryBlock& input, int index) -> juce::String
+        {
+            juce::Random random (seed * 104729LL + index);
+            component.setState (input, random.nextBool() ? 0 : 1 + random.nextInt (4096));
+
+            juce::MemoryBlock saved;
+
+            if (! component.getState (saved))
+                return "getState failed";
+
+            return lumaris::streams::problemsWithSavedStream (saved);
+        });
+
+    run.millisecondsPerInput = 5000 * sanitizerSlowdown();
+    const auto failures = run.run (0, numInputs);
+
+    std::string report;
+
+    for (const auto& failure : failures)
+        report += failure + "\n";
+
+    EXPECT_TRUE (failures.empty()) << "seed " << seed << "\n" << report;
+}
+} // namespace
