@@ -19,11 +19,12 @@ void writePrivateTreeType (juce::MemoryOutputStream& out)
 
 juce::String problemsIn (const juce::XmlElement& element)
 {
+    // Every attribute but a parameter's name holds a value.
     for (int i = 0; i < element.getNumAttributes(); ++i)
     {
         const auto text = element.getAttributeValue (i);
 
-        if (! std::isfinite (text.getDoubleValue()))
+        if (element.getAttributeName (i) != "id" && ! std::isfinite (text.getDoubleValue()))
             return element.getTagName() + " holds " + element.getAttributeName (i) + "=\"" + text.substring (0, 40) + "\"";
     }
 

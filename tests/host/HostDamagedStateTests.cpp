@@ -101,8 +101,9 @@ const Fixture trailerFixtures[] {
     { "OnlyATrailerSizeAndTheMagic",
       [] (const StateProbe&)
       {
+          // Far outside the stream, and still a positive int when cut to one.
           juce::MemoryOutputStream out;
-          out.writeInt64 (8);
+          out.writeInt64 (((juce::int64) 1 << 40) + 16);
           out.write (trailerMagic, trailerMagicSize);
           return out.getMemoryBlock();
       },
