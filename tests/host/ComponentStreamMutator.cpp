@@ -97,8 +97,8 @@ juce::MemoryBlock craftedTree (juce::Random& random)
     {
         case 0: return privateTree (random.nextBool());
         case 1: return treeWithPropertyCount (random.nextBool() ? random.nextInt() : skewedCount (random, 1000));
-        case 2: return treeWithArrayCount (random.nextBool() ? random.nextInt() : skewedCount (random, 1000));
-        case 3: return treeOfNestedArrays (skewedCount (random, 200'000));
+        case 2: return treeOfArrays (1 + skewedCount (random, 3), random.nextBool() ? random.nextInt() : skewedCount (random, 1000));
+        case 3: return treeOfArrays (skewedCount (random, 200'000), 1);
         case 4: return treeOfNestedChildren (skewedCount (random, 200'000));
         case 5: return {};
         default:

@@ -119,19 +119,7 @@ juce::MemoryBlock treeWithPropertyCount (int count)
     return out.getMemoryBlock();
 }
 
-juce::MemoryBlock treeWithArrayCount (int count)
-{
-    juce::MemoryOutputStream out;
-    writePrivateTreeType (out);
-    out.writeCompressedInt (1);
-    out.writeString ("Bypass");
-    out.writeCompressedInt (6);
-    out.writeByte ((char) arrayMarker);
-    out.writeCompressedInt (count);
-    return out.getMemoryBlock();
-}
-
-juce::MemoryBlock treeOfNestedArrays (int depth)
+juce::MemoryBlock treeOfArrays (int depth, int count)
 {
     juce::MemoryOutputStream out;
     writePrivateTreeType (out);
@@ -140,9 +128,9 @@ juce::MemoryBlock treeOfNestedArrays (int depth)
 
     for (int level = 0; level < depth; ++level)
     {
-        out.writeCompressedInt (3);
+        out.writeCompressedInt (6);
         out.writeByte ((char) arrayMarker);
-        out.writeCompressedInt (1);
+        out.writeCompressedInt (count);
     }
 
     return out.getMemoryBlock();

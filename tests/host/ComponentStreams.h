@@ -36,12 +36,11 @@ juce::MemoryBlock componentStream (const std::string& text, const juce::MemoryBl
 juce::uint64 trailerSize (const juce::MemoryBlock& stream);
 void setTrailerSize (juce::MemoryBlock& stream, juce::uint64 size);
 
-/** Crafted private trees: a property count far beyond the bytes present, a
-    property holding an array with such a count, and nesting deep enough to
-    exhaust any stack, once of arrays and once of child trees. */
+/** Crafted private trees: a property count with no properties behind it, a
+    property holding arrays nested depth deep that each declare count
+    elements, and child trees nested depth deep. */
 juce::MemoryBlock treeWithPropertyCount (int count);
-juce::MemoryBlock treeWithArrayCount (int count);
-juce::MemoryBlock treeOfNestedArrays (int depth);
+juce::MemoryBlock treeOfArrays (int depth, int count);
 juce::MemoryBlock treeOfNestedChildren (int depth);
 
 /** The plug-in's document in a saved stream, null when there is none. */
