@@ -42,7 +42,8 @@ std::string describe (const std::vector<std::string>& failures)
     sound stream showing the fixture's outcome, all within the time limit. */
 std::vector<std::string> runFixture (const Fixture& fixture, int milliseconds)
 {
-    IsolatedStateRun run ([&] (BundleComponent& component, int) { return fixture.make (probeFor (component)); },
+    IsolatedStateRun run (fixture.name,
+                          [&] (BundleComponent& component, int) { return fixture.make (probeFor (component)); },
                           [&] (BundleComponent& component, const juce::MemoryBlock& input, int) -> juce::String
                           {
                               component.setState (probeFor (component).start);

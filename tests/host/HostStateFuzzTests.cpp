@@ -26,6 +26,7 @@ TEST (ComponentStateFuzz, MutatedStreamsLeaveTheComponentSound)
     const auto first = environmentNumber ("LUMARIS_FUZZ_FIRST", 0);
 
     IsolatedStateRun run (
+        "fuzz-" + juce::String (seed),
         [seed] (BundleComponent& component, int index)
         {
             juce::Random random (seed * 7919LL + index);

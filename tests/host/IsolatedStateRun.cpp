@@ -59,11 +59,6 @@ void armTimer (int milliseconds)
     setitimer (ITIMER_REAL, &timer, nullptr);
 }
 
-juce::File keptInput (int index)
-{
-    return juce::File::getSpecialLocation (juce::File::tempDirectory)
-        .getChildFile ("lumaris-state-input-" + juce::String (index) + ".bin");
-}
 } // namespace
 
 struct IsolatedStateRun::BatchResult
@@ -77,9 +72,15 @@ struct IsolatedStateRun::BatchResult
     bool endedNormally() const { return WIFEXITED (status) && WEXITSTATUS (status) == 0; }
 };
 
-IsolatedStateRun::IsolatedStateRun (MakeInput makeInputIn, Check checkIn)
-    : makeInput (std::move (makeInputIn)), check (std::move (checkIn))
+IsolatedStateRun::IsolatedStateRun (const juce::String& nameIn, MakeInput makeInputIn, Check checkIn)
+    : name (nameIn), makeInput (std::move (makeInputIn)), check (std::move (checkIn))
 {
+}
+
+juce::File IsolatedStateRun::keptInput (int index) const
+{
+    return juce::File::getSpecialLocation (juce::File::tempDirectory)
+        .getChildFile ("lumaris-" + name + "-input-" + juce::String (index) + ".bin");
 }
 
 IsolatedStateRun::BatchResult IsolatedStateRun::runBatch (int first, int end, bool keepInput) const
@@ -180,6 +181,7 @@ std::vector<std::string> IsolatedStateRun::findCulprit (int batchFirst, const Ba
                  + "; it is kept in " + keptInput (suspect).getFullPathName().toStdString() };
 
     // Alone it passes: an earlier input of the batch left the component broken.
+    keptInput (suspect).deleteFile();
     std::vector<std::string> found;
 
     for (int index = batchFirst; index < suspect; ++index)
@@ -244,10 +246,10 @@ std::vector<std::string> IsolatedStateRun::run (int first, int count)
 int sanitizerSlowdown()
 {
    #if defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__)
-    return 5;
+    return 3;
    #elif defined (__has_feature)
     #if __has_feature (address_sanitizer) || __has_feature (thread_sanitizer)
-    return 5;
+    return 3;
     #else
     return 1;
     #endif

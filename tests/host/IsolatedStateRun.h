@@ -27,7 +27,8 @@ public:
         empty when nothing is. */
     using Check = std::function<juce::String (BundleComponent&, const juce::MemoryBlock& input, int index)>;
 
-    IsolatedStateRun (MakeInput makeInput, Check check);
+    /** The name goes into the names of the files that keep failing inputs. */
+    IsolatedStateRun (const juce::String& name, MakeInput makeInput, Check check);
 
     int batchSize = 100;
 
@@ -46,6 +47,9 @@ private:
     BatchResult runBatch (int first, int end, bool keepInput) const;
     std::vector<std::string> findCulprit (int batchFirst, const BatchResult& crashed) const;
 
+    juce::File keptInput (int index) const;
+
+    juce::String name;
     MakeInput makeInput;
     Check check;
 };
