@@ -153,6 +153,17 @@ juce::MemoryBlock treeOfNestedChildren (int depth)
     return out.getMemoryBlock();
 }
 
+bool bypassIn (const juce::MemoryBlock& stream)
+{
+    const auto treeSize = (size_t) trailerSize (stream);
+
+    if (treeSize + trailerMagicSize + 8 > stream.getSize())
+        return false;
+
+    const auto* tree = juce::addBytesToPointer (stream.getData(), stream.getSize() - trailerMagicSize - 8 - treeSize);
+    return juce::ValueTree::readFromData (tree, treeSize).getProperty ("Bypass", false);
+}
+
 std::unique_ptr<juce::XmlElement> pluginDocument (const juce::MemoryBlock& stream)
 {
     return juce::AudioProcessor::getXmlFromBinary (stream.getData(), (int) stream.getSize());

@@ -43,6 +43,9 @@ juce::MemoryBlock treeWithPropertyCount (int count);
 juce::MemoryBlock treeOfArrays (int depth, int count);
 juce::MemoryBlock treeOfNestedChildren (int depth);
 
+/** The host's bypass as the trailer of a saved stream holds it. */
+bool bypassIn (const juce::MemoryBlock& stream);
+
 /** The plug-in's document in a saved stream, null when there is none. */
 std::unique_ptr<juce::XmlElement> pluginDocument (const juce::MemoryBlock& stream);
 

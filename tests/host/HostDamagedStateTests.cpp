@@ -25,17 +25,8 @@ struct Fixture
     std::function<juce::MemoryBlock (const StateProbe&)> make;
     Outcome outcome;
     int maxBytesPerRead = 0;
+    bool bypassedAfter = false;
 };
-
-std::string describe (const std::vector<std::string>& failures)
-{
-    std::string text;
-
-    for (const auto& failure : failures)
-        text += failure + "\n";
-
-    return text;
-}
 
 /** Runs the fixture in a child process: from the probe's start state, the
     fixture's stream is handed to setState, then the component must save a
@@ -67,6 +58,9 @@ std::vector<std::string> runFixture (const Fixture& fixture, int milliseconds)
                                   return juce::String (StateProbe::parameterId) + " is " + juce::String (value)
                                        + " where " + juce::String (expected) + " was expected";
 
+                              if (bypassIn (saved) != fixture.bypassedAfter)
+                                  return "the host's bypass is " + juce::String (bypassIn (saved) ? "on" : "off");
+
                               return {};
                           });
     run.millisecondsPerInput = milliseconds * sanitizerSlowdown();
@@ -94,8 +88,12 @@ constexpr int deepNesting = 1'000'000;
 
 /** Damage to the framework's trailer and to its private tree.  Whatever the
     trailer holds, the plug-in's block in front of it is restored when it is
-    intact, and nothing outside the stream is read. */
+    intact, and nothing outside the stream is read.  An intact trailer still
+    restores the host's bypass. */
 const Fixture trailerFixtures[] {
+    { "IntactStateWithTheHostBypassOn",
+      [] (const StateProbe& p) { return withPrivateTree (p, privateTree (true)); },
+      Outcome::blockRestored, 0, true },
     { "TrailerSizeWithAFlippedBit",
       [] (const StateProbe& p) { return withBitFlipped (p.restored, p.restored.getSize() - trailerMagicSize - 4, 1); },
       Outcome::blockRestored },

@@ -42,17 +42,28 @@ TEST (ComponentStateFuzz, MutatedStreamsLeaveTheComponentSound)
             if (! component.getState (saved))
                 return "getState failed";
 
-            return lumaris::streams::problemsWithSavedStream (saved);
+            const auto problem = lumaris::streams::problemsWithSavedStream (saved);
+
+            if (problem.isNotEmpty())
+                return problem;
+
+            // What was accepted settles: a save restored and saved again, twice
+            // over, gives the same bytes both times.
+            juce::MemoryBlock again, andAgain;
+            component.setState (saved);
+            component.getState (again);
+            component.setState (again);
+            component.getState (andAgain);
+
+            if (again != andAgain)
+                return "saving a restored save changes it again:\n" + juce::String (lumaris::streams::pluginText (again))
+                     + "\nthen\n" + juce::String (lumaris::streams::pluginText (andAgain));
+
+            return {};
         });
 
     run.millisecondsPerInput = 5000 * sanitizerSlowdown();
     const auto failures = run.run (first, numInputs);
-
-    std::string report;
-
-    for (const auto& failure : failures)
-        report += failure + "\n";
-
-    EXPECT_TRUE (failures.empty()) << "seed " << seed << "\n" << report;
+    EXPECT_TRUE (failures.empty()) << "seed " << seed << "\n" << describe (failures);
 }
 } // namespace

@@ -243,6 +243,16 @@ std::vector<std::string> IsolatedStateRun::run (int first, int count)
     return failures;
 }
 
+std::string describe (const std::vector<std::string>& failures)
+{
+    std::string text;
+
+    for (const auto& failure : failures)
+        text += failure + "\n";
+
+    return text;
+}
+
 int sanitizerSlowdown()
 {
    #if defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__)

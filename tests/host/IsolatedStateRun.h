@@ -54,6 +54,9 @@ private:
     Check check;
 };
 
+/** The failures of a run, one a line. */
+std::string describe (const std::vector<std::string>& failures);
+
 /** The slowest a build runs these inputs compared with an optimised one: the
     sanitizers' instrumentation costs several times. */
 int sanitizerSlowdown();
