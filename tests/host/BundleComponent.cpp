@@ -57,7 +57,9 @@ public:
         if (maxBytesPerRead > 0)
             count = juce::jmin (count, (int64) maxBytesPerRead);
 
-        std::memcpy (buffer, juce::addBytesToPointer (data.getData(), position), (size_t) count);
+        if (count > 0)
+            std::memcpy (buffer, juce::addBytesToPointer (data.getData(), position), (size_t) count);
+
         position += count;
 
         if (numBytesRead != nullptr)
