@@ -15,13 +15,14 @@ int environmentNumber (const char* name, juce::int64 fallback)
 
 /** Whatever stream a host hands the component, in whatever reads, it returns
     in bounded time and then saves a stream whose document holds only finite
-    values.  LUMARIS_FUZZ_INPUTS sets the number of inputs for a longer run,
+    values and that settles once restored.  LUMARIS_FUZZ_INPUTS sets the number of inputs for a longer run,
     LUMARIS_FUZZ_SEED the seed.  A failing input is named by its number and
     kept in a file; LUMARIS_FUZZ_FIRST=number with LUMARIS_FUZZ_INPUTS=1 runs
     it again on its own. */
 TEST (ComponentStateFuzz, MutatedStreamsLeaveTheComponentSound)
 {
-    const auto numInputs = environmentNumber ("LUMARIS_FUZZ_INPUTS", 600);
+    // Some twenty seconds in an optimised build, about as long in a sanitized one.
+    const auto numInputs = environmentNumber ("LUMARIS_FUZZ_INPUTS", 8000 / sanitizerSlowdown());
     const auto seed = environmentNumber ("LUMARIS_FUZZ_SEED", 0x4c756d);
     const auto first = environmentNumber ("LUMARIS_FUZZ_FIRST", 0);
 
