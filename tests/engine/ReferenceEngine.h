@@ -14,23 +14,10 @@ public:
     using Ramp = TKLumarisAudioProcessor::Ramp;
     using LinearDelay = TKLumarisAudioProcessor::LinearDelay;
 
-    /** One band's chain at one quality, as the processor's own Pipeline, with
-        the whole-sample latency make-up at the oversampled rate. */
-    struct Pipeline
+    /** One band's chain at one quality: the processor's own Pipeline, plus the
+        whole-sample latency make-up at the oversampled rate. */
+    struct Pipeline : TKLumarisAudioProcessor::Pipeline
     {
-        std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
-        LinearDelay alignDelay { 1024 };
-        juce::AudioBuffer<float> workBuffer;
-        Ramp driveRamp, punchRamp, stereoRamp, diffuseRamp, bandGainRamp, bandMixRamp;
-        Ramp softWeight, warmWeight, hardWeight;
-        Ramp haasWeight, spreadWeight;
-        float fastEnvelope[2] {};
-        float slowEnvelope[2] {};
-        float diffuseLowpass[2] {};
-        float dcBlockIn[2] {};
-        float dcBlockOut[2] {};
-        std::vector<float> midHistory;
-        size_t midWritePos = 0;
         juce::AudioBuffer<float> latencyMakeup;
         int latencyMakeupPos = 0;
     };
