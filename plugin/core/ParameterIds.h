@@ -6,10 +6,6 @@
 
 namespace tklumaris
 {
-/** The four macro IDs in macro order: macro index k means this order everywhere. */
-inline constexpr std::array<const char*, 4> macroIds { "drive", "punch", "stereo", "diffuse" };
-inline constexpr size_t numMacros = macroIds.size();
-
 /** The controls of one band's chain.  The first six are the band's own
     parameters, in the order of bandValueIds, and index BandParameterRefs; the
     first four of them are also the macro order.  The rest are the weights the
@@ -30,24 +26,12 @@ struct BandControl
 inline constexpr std::array<const char*, BandControl::numValues> bandValueIds { "drive", "punch", "stereo", "diffuse",
                                                                                 "bandOutput", "bandMix" };
 
-namespace detail
-{
-constexpr bool sameText (const char* a, const char* b)
-{
-    while (*a != 0 && *a == *b)
-    {
-        ++a;
-        ++b;
-    }
-    return *a == *b;
-}
-} // namespace detail
-
-// The macro machinery indexes a band's values by macro index.
-static_assert (detail::sameText (macroIds[0], bandValueIds[BandControl::drive])
-               && detail::sameText (macroIds[1], bandValueIds[BandControl::punch])
-               && detail::sameText (macroIds[2], bandValueIds[BandControl::stereo])
-               && detail::sameText (macroIds[3], bandValueIds[BandControl::diffuse]));
+/** The four macro IDs in macro order: macro index k means this order everywhere.
+    They are the first four band values' bases, so the macro machinery can index
+    a band's values by macro index. */
+inline constexpr std::array<const char*, 4> macroIds { bandValueIds[BandControl::drive], bandValueIds[BandControl::punch],
+                                                       bandValueIds[BandControl::stereo], bandValueIds[BandControl::diffuse] };
+inline constexpr size_t numMacros = macroIds.size();
 
 /** The ID of a numbered parameter: the base followed by the band or crossover number. */
 inline juce::String numberedId (const char* base, int number) { return juce::String (base) + juce::String (number); }

@@ -4,8 +4,6 @@
 #include "StateDocumentCheck.h"
 #include "StateTree.h"
 
-#include <cstring>
-
 namespace
 {
 constexpr int lastProgram = tklumaris::numPrograms - 1;
@@ -28,13 +26,14 @@ std::unique_ptr<juce::XmlElement> readDocument (const void* data, int sizeInByte
     const auto* text = static_cast<const char*> (data) + 8;
     const auto numBytes = juce::jmin (sizeInBytes - 8, storedLength);
 
-    if (! tklumaris::looksLikeStateDocument (text, (size_t) numBytes))
+    // The checked document ends at a zero byte, if the blob holds one: whatever
+    // follows it was not checked and is not parsed.
+    const auto length = tklumaris::checkedStateDocumentLength (text, (size_t) numBytes);
+
+    if (length == 0)
         return {};
 
-    // The document ends at a zero byte, if the blob holds one: whatever follows
-    // it was not checked and is not copied.
-    const auto* zero = static_cast<const char*> (std::memchr (text, 0, (size_t) numBytes));
-    return juce::parseXML (juce::String::fromUTF8 (text, zero != nullptr ? (int) (zero - text) : numBytes));
+    return juce::parseXML (juce::String::fromUTF8 (text, (int) length));
 }
 
 /** The saved program number, limited to the program range.  Read digit by digit

@@ -327,14 +327,14 @@ private:
 };
 } // namespace
 
-bool tklumaris::looksLikeStateDocument (const char* text, size_t numBytes) noexcept
+size_t tklumaris::checkedStateDocumentLength (const char* text, size_t numBytes) noexcept
 {
     if (text == nullptr)
-        return false;
+        return 0;
 
     // Looked for only within the bound, so that a huge blob costs no more than a small one.
     const auto* zero = static_cast<const char*> (std::memchr (text, 0, numBytes < maxDocumentBytes + 1 ? numBytes : maxDocumentBytes + 1));
     const auto length = zero != nullptr ? (size_t) (zero - text) : numBytes;
 
-    return length <= maxDocumentBytes && Scanner (text, length).document();
+    return length <= maxDocumentBytes && Scanner (text, length).document() ? length : 0;
 }

@@ -11,7 +11,13 @@ namespace tklumaris
     and grows strings quadratically with the number of references in one
     attribute.  One pass over the bytes, no recursion and no allocation.
 
-    The text ends at numBytes or at its first zero byte, whichever comes first,
-    which is where the string handed to the parser ends. */
-bool looksLikeStateDocument (const char* text, size_t numBytes) noexcept;
+    The text ends at numBytes or at its first zero byte, whichever comes first.
+    Returns that length when the text passes, which is what the parser should
+    be handed, or 0 when it does not. */
+size_t checkedStateDocumentLength (const char* text, size_t numBytes) noexcept;
+
+inline bool looksLikeStateDocument (const char* text, size_t numBytes) noexcept
+{
+    return checkedStateDocumentLength (text, numBytes) > 0;
+}
 } // namespace tklumaris
