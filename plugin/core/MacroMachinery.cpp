@@ -12,10 +12,8 @@ namespace
 using tklumaris::macroIds;
 using tklumaris::numMacros;
 
-// Parking slots: 0 to 3 hold the macros, in macro order.
-constexpr int bandChangeSlot = (int) numMacros;
-constexpr int driveTypeSlot = 5;
-constexpr int stereoTypeSlot = 6;
+using ParkingSlot = TKLumarisAudioProcessor::ParkingSlot;
+static_assert (ParkingSlot::count <= 32, "each parking slot needs its own bit in the pending mask");
 
 /** A flag that nobody waits on: the thread that wins derives the change, the
     others park theirs. */
@@ -45,11 +43,11 @@ int parkingSlotFor (const juce::String& parameterID)
             return (int) k;
 
     if (parameterID == "driveType")
-        return driveTypeSlot;
+        return ParkingSlot::driveType;
     if (parameterID == "stereoType")
-        return stereoTypeSlot;
+        return ParkingSlot::stereoType;
 
-    return bandChangeSlot;
+    return ParkingSlot::bandChange;
 }
 } // namespace
 
@@ -157,16 +155,16 @@ void TKLumarisAudioProcessor::synchroniseControls()
     const auto bits = pendingMask.exchange (0);
     const auto isSet = [bits] (int slot) { return (bits & (1u << slot)) != 0; };
 
-    if (isSet (bandChangeSlot))
+    if (isSet (ParkingSlot::bandChange))
         syncMacros();
 
     for (size_t k = 0; k < numMacros; ++k)
         if (isSet ((int) k))
             applyParameterChange (macroParams[k]->paramID, pendingValues[k].load());
 
-    if (isSet (driveTypeSlot))
-        applyParameterChange (driveTypeChoice->paramID, pendingValues[driveTypeSlot].load());
+    if (isSet (ParkingSlot::driveType))
+        applyParameterChange (driveTypeChoice->paramID, pendingValues[ParkingSlot::driveType].load());
 
-    if (isSet (stereoTypeSlot))
-        applyParameterChange (stereoTypeChoice->paramID, pendingValues[stereoTypeSlot].load());
+    if (isSet (ParkingSlot::stereoType))
+        applyParameterChange (stereoTypeChoice->paramID, pendingValues[ParkingSlot::stereoType].load());
 }

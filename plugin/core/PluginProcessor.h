@@ -137,7 +137,19 @@ public:
     juce::RangedAudioParameter* driveTypeChoice = nullptr;
     juce::RangedAudioParameter* stereoTypeChoice = nullptr;
     std::atomic<bool> applyingChange { false };
-    std::array<std::atomic<float>, 7> pendingValues {};
+
+    /** Where a change waits while another thread derives one: the macros in
+        macro order, then any band value, then the two global type choices.
+        A slot's bit in pendingMask says that its value waits. */
+    struct ParkingSlot
+    {
+        static constexpr int bandChange = (int) tklumaris::numMacros;
+        static constexpr int driveType = bandChange + 1;
+        static constexpr int stereoType = driveType + 1;
+        static constexpr int count = stereoType + 1;
+    };
+
+    std::array<std::atomic<float>, ParkingSlot::count> pendingValues {};
     std::atomic<std::uint32_t> pendingMask { 0 };
     std::array<std::atomic<float>, tklumaris::numMacros> lastMacroValues {};
     std::atomic<float>* rawInput = nullptr;

@@ -77,12 +77,8 @@ void TKLumarisAudioProcessor::processBands (int numSamples)
         auto& path = kernels.paths[(size_t) p];
 
         for (size_t b = 0; b < (size_t) numBands; ++b)
-        {
-            const auto targets = bandTargets (bandRefs[b], ListenRule::silences);
-            const auto ramps = bandRamps (pipelines[b][(size_t) p]);
-            for (size_t c = 0; c < ramps.size(); ++c)
-                ramps[c]->setTargetValue (targets[c]);
-        }
+            aimBandRamps (pipelines[b][(size_t) p], bandTargets (bandRefs[b], ListenRule::silences),
+                          [] (Ramp& ramp, float target) { ramp.setTargetValue (target); });
 
         for (int start = 0; start < numSamples; start += Kernels::piece)
         {

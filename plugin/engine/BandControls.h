@@ -53,4 +53,14 @@ std::array<TKLumarisAudioProcessor::Ramp*, BandControl::count> bandRamps (Pipeli
     return { &p.driveRamp, &p.punchRamp, &p.stereoRamp, &p.diffuseRamp, &p.bandGainRamp, &p.bandMixRamp,
              &p.softWeight, &p.warmWeight, &p.hardWeight, &p.haasWeight, &p.spreadWeight };
 }
+
+/** Hands each of a chain's ramps its target: aim (ramp, target). */
+template <typename Pipeline, typename Aim>
+void aimBandRamps (Pipeline& p, const BandTargets& targets, Aim&& aim) noexcept
+{
+    const auto ramps = bandRamps (p);
+
+    for (size_t c = 0; c < ramps.size(); ++c)
+        aim (*ramps[c], targets[c]);
+}
 } // namespace tklumaris::engine

@@ -138,8 +138,6 @@ void TKLumarisAudioProcessor::preparePipeline (Pipeline& pipeline, int band, int
                          pipeline.dcBlockIn, pipeline.dcBlockOut })
         state[0] = state[1] = 0.0f;
 
-    const auto targets = bandTargets (bandRefs[(size_t) band], ListenRule::ignored);
-    const auto ramps = bandRamps (pipeline);
-    for (size_t c = 0; c < ramps.size(); ++c)
-        startRamp (*ramps[c], rate, bandRampSeconds, targets[c]);
+    aimBandRamps (pipeline, bandTargets (bandRefs[(size_t) band], ListenRule::ignored),
+                  [rate] (Ramp& ramp, float target) { startRamp (ramp, rate, bandRampSeconds, target); });
 }
