@@ -6,8 +6,9 @@
 #    unchecked, so a damaged size reads outside the stream (or wraps the
 #    plug-in's own size round to a negative one);
 #  - the private tree behind it goes to ValueTree::readFromData, which loops
-#    over any property or array count it reads and recurses once per level of
-#    nesting;
+#    over any property or array count it reads, recurses once per level of
+#    nesting, and spends time growing with the square of the number of
+#    distinct property names;
 #  - each read from a host stream lands at the start of the buffer, so a
 #    stream that delivers its bytes in several short reads (allowed by the VST3
 #    stream contract) restores nothing.
@@ -89,9 +90,15 @@ _lumaris_replace_once (_lumaris_text [=[
 ]=] "the private data trailer in setStateInformation")
 
 # 2. The private tree reaches ValueTree's reader only in the shape written by
-#    writeJucePrivateStateInformation: the identifier, scalar properties that
-#    fill exactly their declared size, and no children.  Reading such a tree is
-#    bounded by its bytes.
+#    writeJucePrivateStateInformation, within fixed bounds: the identifier, at
+#    most 8 scalar properties that fill exactly their declared size, no
+#    children, and 256 bytes in all.  The bytes alone would not bound the work:
+#    the reader looks up each property name among those already read and
+#    interns each new one in the global string pool by inserting into a sorted
+#    array, so N distinct names cost on the order of N squared.  The wrapper
+#    writes one property ("Bypass") in about 30 bytes; the bounds leave room for
+#    a later wrapper to add a few flags, and hold the reader's work to a
+#    constant whatever the stream holds.
 _lumaris_replace_once (_lumaris_text [=[
     void setJucePrivateStateInformation (const void* data, int sizeInBytes)
     {
@@ -102,14 +109,25 @@ _lumaris_replace_once (_lumaris_text [=[
 ]=] [=[
     static bool hasPrivateStateShape (const void* data, int sizeInBytes)
     {
+        constexpr int maxPrivateStateBytes = 256;
+        constexpr int maxPrivateStateProperties = 8;
+
+        if (sizeInBytes > maxPrivateStateBytes)
+            return false;
+
         MemoryInputStream in (data, static_cast<size_t> (sizeInBytes), false);
 
         if (in.readString() != kJucePrivateDataIdentifier)
             return false;
 
-        for (auto numProperties = in.readCompressedInt(); numProperties != 0; --numProperties)
+        const auto numProperties = in.readCompressedInt();
+
+        if (numProperties < 0 || numProperties > maxPrivateStateProperties)
+            return false;
+
+        for (int i = 0; i < numProperties; ++i)
         {
-            if (numProperties < 0 || in.readString().isEmpty())
+            if (in.readString().isEmpty())
                 return false;
 
             // var's stream markers: 1 int, 2 and 3 bool, 4 double, 5 string, 6 int64.

@@ -93,7 +93,7 @@ void mutateText (juce::Random& random, std::string& text)
 
 juce::MemoryBlock craftedTree (juce::Random& random)
 {
-    switch (random.nextInt (7))
+    switch (random.nextInt (8))
     {
         case 0: return privateTree (random.nextBool());
         case 1: return treeWithPropertyCount (random.nextBool() ? random.nextInt() : skewedCount (random, 1000));
@@ -101,6 +101,7 @@ juce::MemoryBlock craftedTree (juce::Random& random)
         case 3: return treeOfArrays (skewedCount (random, 200'000), 1);
         case 4: return treeOfNestedChildren (skewedCount (random, 200'000));
         case 5: return {};
+        case 6: return treeOfDistinctProperties (skewedCount (random, 1'000'000));
         default:
         {
             auto tree = privateTree (random.nextBool());

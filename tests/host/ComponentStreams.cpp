@@ -10,7 +10,9 @@ namespace lumaris::streams
 namespace
 {
 constexpr int pluginMagic = 0x21324356;
-constexpr juce::uint8 arrayMarker = 7; // var's stream marker for an array
+// var's stream markers
+constexpr juce::uint8 boolTrueMarker = 2;
+constexpr juce::uint8 arrayMarker = 7;
 
 void writePrivateTreeType (juce::MemoryOutputStream& out)
 {
@@ -79,10 +81,13 @@ juce::MemoryBlock trailer (const juce::MemoryBlock& tree)
     return out.getMemoryBlock();
 }
 
-juce::MemoryBlock privateTree (bool bypassed)
+juce::MemoryBlock privateTree (bool bypassed, const juce::NamedValueSet& extraProperties)
 {
     juce::ValueTree tree (trailerMagic);
     tree.setProperty ("Bypass", bypassed, nullptr);
+
+    for (const auto& property : extraProperties)
+        tree.setProperty (property.name, property.value, nullptr);
 
     juce::MemoryOutputStream out;
     tree.writeToStream (out);
@@ -150,6 +155,25 @@ juce::MemoryBlock treeOfNestedChildren (int depth)
         out.writeCompressedInt (1);
     }
 
+    return out.getMemoryBlock();
+}
+
+juce::MemoryBlock treeOfDistinctProperties (int count)
+{
+    // Written by hand: building the tree through ValueTree would itself take
+    // the time the reader is checked for.
+    juce::MemoryOutputStream out;
+    writePrivateTreeType (out);
+    out.writeCompressedInt (count);
+
+    for (int i = 0; i < count; ++i)
+    {
+        out.writeString ("p" + juce::String (i));
+        out.writeCompressedInt (1);
+        out.writeByte ((char) boolTrueMarker);
+    }
+
+    out.writeCompressedInt (0);
     return out.getMemoryBlock();
 }
 

@@ -26,8 +26,9 @@ std::string pluginText (const juce::MemoryBlock& stream);
 /** The trailer around a private tree's bytes. */
 juce::MemoryBlock trailer (const juce::MemoryBlock& privateTree);
 
-/** The private tree the framework writes: the host's bypass as a property. */
-juce::MemoryBlock privateTree (bool bypassed);
+/** The private tree the framework writes: the host's bypass as a property,
+    followed here by any extra properties a later framework might add. */
+juce::MemoryBlock privateTree (bool bypassed, const juce::NamedValueSet& extraProperties = {});
 
 /** A stream of the plug-in's text and a trailer around a private tree. */
 juce::MemoryBlock componentStream (const std::string& text, const juce::MemoryBlock& privateTree);
@@ -38,10 +39,12 @@ void setTrailerSize (juce::MemoryBlock& stream, juce::uint64 size);
 
 /** Crafted private trees: a property count with no properties behind it, a
     property holding arrays nested depth deep that each declare count
-    elements, and child trees nested depth deep. */
+    elements, child trees nested depth deep, and count bool properties with
+    distinct names ("p0", "p1", ...), each well formed. */
 juce::MemoryBlock treeWithPropertyCount (int count);
 juce::MemoryBlock treeOfArrays (int depth, int count);
 juce::MemoryBlock treeOfNestedChildren (int depth);
+juce::MemoryBlock treeOfDistinctProperties (int count);
 
 /** The host's bypass as the trailer of a saved stream holds it. */
 bool bypassIn (const juce::MemoryBlock& stream);

@@ -86,6 +86,17 @@ juce::MemoryBlock withPrivateTree (const StateProbe& probe, const juce::MemoryBl
 
 constexpr int deepNesting = 1'000'000;
 
+/** Properties named "x0", "x1", ... beside the host's bypass. */
+juce::NamedValueSet extraProperties (int count, const juce::var& value)
+{
+    juce::NamedValueSet properties;
+
+    for (int i = 0; i < count; ++i)
+        properties.set ("x" + juce::String (i), value);
+
+    return properties;
+}
+
 /** Damage to the framework's trailer and to its private tree.  Whatever the
     trailer holds, the plug-in's block in front of it is restored when it is
     intact, and nothing outside the stream is read.  An intact trailer still
@@ -130,6 +141,35 @@ const Fixture trailerFixtures[] {
       Outcome::blockRestored },
     { "PrivateTreeOfDeeplyNestedChildren",
       [] (const StateProbe& p) { return withPrivateTree (p, treeOfNestedChildren (deepNesting)); },
+      Outcome::blockRestored },
+    // The reader's work grows with the square of the number of distinct names,
+    // so a tree of a few megabytes must be refused before it is read.
+    { "PrivateTreeOfManyDistinctNames",
+      [] (const StateProbe& p) { return withPrivateTree (p, treeOfDistinctProperties (1'000'000)); },
+      Outcome::blockRestored },
+    // The bounds on what the framework's tree may hold: eight properties in
+    // 256 bytes still restore the host's bypass, one more of either does not.
+    { "PrivateTreeWithTheMostProperties",
+      [] (const StateProbe& p) { return withPrivateTree (p, privateTree (true, extraProperties (7, true))); },
+      Outcome::blockRestored, 0, true },
+    { "PrivateTreeWithOnePropertyTooMany",
+      [] (const StateProbe& p) { return withPrivateTree (p, privateTree (true, extraProperties (8, true))); },
+      Outcome::blockRestored },
+    { "PrivateTreeOfTheMostBytes",
+      [] (const StateProbe& p)
+      {
+          auto properties = extraProperties (1, juce::String());
+          properties.set ("x0", juce::String::repeatedString ("a", 256 - (int) privateTree (true, properties).getSize()));
+          return withPrivateTree (p, privateTree (true, properties));
+      },
+      Outcome::blockRestored, 0, true },
+    { "PrivateTreeOneByteTooLong",
+      [] (const StateProbe& p)
+      {
+          auto properties = extraProperties (1, juce::String());
+          properties.set ("x0", juce::String::repeatedString ("a", 257 - (int) privateTree (true, properties).getSize()));
+          return withPrivateTree (p, privateTree (true, properties));
+      },
       Outcome::blockRestored },
     // The VST3 stream contract lets a read return fewer bytes than asked for.
     { "StreamInShortReads", [] (const StateProbe& p) { return p.restored; }, Outcome::blockRestored, 7 },
