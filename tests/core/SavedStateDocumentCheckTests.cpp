@@ -1,5 +1,7 @@
 #include "SavedStateFixtures.h"
 
+#include "support/RepeatedText.h"
+
 #include "core/StateDocumentCheck.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +9,7 @@
 namespace
 {
 using namespace lumaris::state;
+using lumaris::test::repeated;
 
 struct DocumentCase
 {
@@ -16,16 +19,6 @@ struct DocumentCase
 };
 
 void PrintTo (const DocumentCase& c, std::ostream* os) { *os << c.name; }
-
-std::string repeated (const std::string& text, size_t times)
-{
-    std::string result;
-
-    while (times-- > 0)
-        result += text;
-
-    return result;
-}
 
 std::string nested (size_t levels)
 {

@@ -1,5 +1,7 @@
 #include "SavedStateFixtures.h"
 
+#include "support/RepeatedText.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,6 +9,7 @@
 namespace
 {
 using namespace lumaris::state;
+using lumaris::test::repeated;
 using Processor = TKLumarisAudioProcessor;
 
 enum class Outcome
@@ -69,11 +72,6 @@ juce::MemoryBlock withRootAttribute (const juce::String& attribute)
     return withText ([&] (juce::String t) { return t.replace (R"( usingB="0">)", R"( usingB="0" )" + attribute + ">"); });
 }
 
-juce::String repeated (const juce::String& text, int times)
-{
-    return juce::String::repeatedString (text, times);
-}
-
 std::vector<MalformedCase> malformedCases()
 {
     const auto valid = validBlob();
@@ -103,7 +101,9 @@ std::vector<MalformedCase> malformedCases()
     cases.push_back ({ "InvalidUtf8", wrapBytes (notText), Outcome::ignored });
 
     // Text that only a damaged or crafted state holds never reaches the XML
-    // parser.  Each of these used to crash, hang or stall it, or got through.
+    // parser, which would overflow its stack on deep nesting, loop on a
+    // processing instruction inside the root, expand entities without end and
+    // take seconds over long runs of references or non-ASCII text.
     cases.push_back ({ "NestedTooDeepForTheParser", insideRoot (repeated ("<a>", 60000)), Outcome::ignored });
     cases.push_back ({ "NestedDeepEnoughToStall", insideRoot (repeated ("<a>", 12000) + repeated ("</a>", 12000)), Outcome::ignored });
     cases.push_back ({ "NestedOneLevelTooDeep", insideRoot (repeated ("<a>", 8) + repeated ("</a>", 8)), Outcome::ignored });
@@ -116,7 +116,7 @@ std::vector<MalformedCase> malformedCases()
                        }),
                        Outcome::ignored });
     cases.push_back ({ "LongEntityRunInOneAttribute", withRootAttribute ("note=\"" + repeated ("&amp;", 40000) + "\""), Outcome::ignored });
-    cases.push_back ({ "LargeNonAsciiText", withRootAttribute ("note=\"" + repeated (juce::String::fromUTF8 ("\xc3\xa9"), 100000) + "\""), Outcome::ignored });
+    cases.push_back ({ "LargeNonAsciiText", withRootAttribute ("note=\"" + repeated ("\xc3\xa9", 100000) + "\""), Outcome::ignored });
 
     const auto restoredDrive = [] (Processor& p) { EXPECT_FLOAT_EQ (plain (p, "drive1"), 33.0f); };
 

@@ -1,4 +1,5 @@
 #include "core/SavedStateFixtures.h"
+#include "support/RepeatedText.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 namespace
 {
 using namespace lumaris::state;
+using lumaris::test::repeated;
 using Processor = TKLumarisAudioProcessor;
 
 constexpr int defaultNumInputs = 4000;
@@ -85,17 +87,6 @@ void replaceName (juce::Random& random, std::string& text)
 
     if (at != std::string::npos)
         text.replace (at, from.size(), pick (random, nameTokens));
-}
-
-std::string repeated (const std::string& text, int times)
-{
-    std::string result;
-    result.reserve (text.size() * (size_t) times);
-
-    while (--times >= 0)
-        result += text;
-
-    return result;
 }
 
 /** A count spread evenly over the powers of two up to 2^maxBits, so that runs

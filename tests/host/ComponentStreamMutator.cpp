@@ -1,5 +1,7 @@
 #include "ComponentStreamMutator.h"
 
+#include "support/RepeatedText.h"
+
 #include <string>
 #include <vector>
 
@@ -8,6 +10,7 @@ namespace lumaris::host
 namespace
 {
 using namespace lumaris::streams;
+using lumaris::test::repeated;
 
 const std::vector<std::string> valueTokens { "nan", "-nan", "inf", "-inf", "1e39", "-1e300", "4.9e-324", "", "-0",
                                              "2147483648", "99999999999999999999999", "0x10", "abc", "0", "1", "-1",
@@ -33,16 +36,6 @@ size_t position (juce::Random& random, size_t size)
 int skewedCount (juce::Random& random, int largest)
 {
     return random.nextInt (8) == 0 ? random.nextInt (largest) : random.nextInt (16);
-}
-
-std::string repeated (const std::string& piece, int times)
-{
-    std::string text;
-
-    for (int i = 0; i < times; ++i)
-        text += piece;
-
-    return text;
 }
 
 void mutateText (juce::Random& random, std::string& text)

@@ -1,6 +1,8 @@
 #include "IsolatedStateRun.h"
 #include "StateProbe.h"
 
+#include "support/RepeatedText.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +12,7 @@ namespace
 {
 using namespace lumaris::host;
 using namespace lumaris::streams;
+using lumaris::test::repeated;
 
 /** What a damaged stream may do: restore the plug-in's intact block in front
     of a damaged trailer, or change nothing at all. */
@@ -182,17 +185,6 @@ std::string insideRoot (const std::string& text, const std::string& inner)
 {
     const auto rootEnd = text.find ('>', text.find ("?>") + 2);
     return text.substr (0, rootEnd + 1) + inner + text.substr (rootEnd + 1);
-}
-
-std::string repeated (const std::string& piece, int times)
-{
-    std::string text;
-    text.reserve (piece.size() * (size_t) times);
-
-    for (int i = 0; i < times; ++i)
-        text += piece;
-
-    return text;
 }
 
 const Fixture documentFixtures[] {
