@@ -2,33 +2,61 @@
 
 #include "core/PluginProcessor.h"
 
-/** The engine written plainly, stage by stage and sample by sample, exactly
-    as the processor's first version did it.  The optimised engine is checked
-    against it sample for sample and measured against it in the benchmark.
+#include <array>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+/** A second engine, written apart from the plug-in's: plainly, stage by stage
+    and sample by sample, with the library's tanh and its own copy of every
+    formula and constant.  It includes none of the engine's headers and reads
+    the parameters through pointers it looks up by ID itself, so a wrong
+    formula, constant or control order in the engine shows up as a difference.
+    The optimised engine is checked against it sample for sample and measured
+    against it in the benchmark.
+
+    What the two share is the framework: ramps, delay lines, and JUCE's
+    oversampler in the configuration the engine's own filters reproduce
+    (equiripple half-band stages at maximum quality, the oversampler's
+    integer-latency compensation off and whole oversampled samples making up
+    each path's latency instead).
 
     It reads the live parameter values of the processor it is bound to, so
     both hear the same automation; it keeps all of its own audio state. */
 class ReferenceEngine
 {
 public:
-    using Ramp = TKLumarisAudioProcessor::Ramp;
-    using LinearDelay = TKLumarisAudioProcessor::LinearDelay;
+    using Ramp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
+    using LinearDelay = juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear>;
 
-    /** One band's chain at one quality: the processor's own Pipeline, plus the
-        whole-sample latency make-up at the oversampled rate. */
-    struct Pipeline : TKLumarisAudioProcessor::Pipeline
+    static constexpr int numBands = 4;
+    static constexpr int numPaths = 2;
+    static constexpr int numCrossovers = 3;
+    static constexpr int maxCrossoverStages = 20;
+    static constexpr int scopeSize = 16384;
+
+    /** One band's chain at one quality (path 0 at 4x, path 1 at 8x). */
+    struct Pipeline
     {
+        std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
+        LinearDelay alignDelay { 1024 };
+        juce::AudioBuffer<float> workBuffer;
+        Ramp driveRamp, punchRamp, stereoRamp, diffuseRamp, bandGainRamp, bandMixRamp;
+        Ramp softWeight, warmWeight, hardWeight;
+        Ramp haasWeight, spreadWeight;
+        float fastEnvelope[2] {};
+        float slowEnvelope[2] {};
+        float diffuseLowpass[2] {};
+        float dcBlockIn[2] {};
+        float dcBlockOut[2] {};
+        std::vector<float> midHistory;
+        size_t midWritePos = 0;
         juce::AudioBuffer<float> latencyMakeup;
         int latencyMakeupPos = 0;
     };
 
-    static constexpr int numBands = TKLumarisAudioProcessor::numBands;
-    static constexpr int numPaths = TKLumarisAudioProcessor::numPaths;
-    static constexpr int numCrossovers = TKLumarisAudioProcessor::numCrossovers;
-    static constexpr int maxCrossoverStages = TKLumarisAudioProcessor::maxCrossoverStages;
-    static constexpr int scopeSize = TKLumarisAudioProcessor::scopeSize;
-
-    explicit ReferenceEngine (TKLumarisAudioProcessor& parameterSource) : source (parameterSource) {}
+    /** Throws std::invalid_argument when the processor lacks a parameter it reads. */
+    explicit ReferenceEngine (TKLumarisAudioProcessor& parameterSource);
 
     void prepare (double sampleRate, int maximumBlockSize);
     void process (juce::AudioBuffer<float>& buffer, bool bypassed);
@@ -57,14 +85,36 @@ public:
     std::vector<float> scopeBuffer = std::vector<float> ((size_t) scopeSize);
 
 private:
+    using Value = const std::atomic<float>*;
+
+    /** The live values of one band's parameters, found by their IDs. */
+    struct BandValues
+    {
+        Value drive, punch, stereo, diffuse, bandOutput, bandMix;
+        Value bandBypass, muteSolo, driveType, stereoType;
+    };
+
+    /** Where a band's eleven ramps aim. */
+    struct BandTargets
+    {
+        float drive, punch, stereo, diffuse, bandGain, bandMix;
+        float soft, warm, hard, haas, spread;
+    };
+
+    BandTargets bandTargets (int band, bool listenSilences) const;
+    std::array<float, numBands> audibilityTargets() const;
+
     void preparePipeline (Pipeline&, int band, int path, double hostRate);
     void splitBands (int numSamples);
     void processBand (int band, int numSamples);
-    void setPipelineTargets (Pipeline&, int band);
     void shapeOversampled (Pipeline&, juce::dsp::AudioBlock<float>& block);
     void makeUpLatency (Pipeline&, juce::dsp::AudioBlock<float>& block);
     void finishChunk (float* const* channels, int numSamples);
     void pushScope (const juce::AudioBuffer<float>& buffer);
 
     TKLumarisAudioProcessor& source;
+    std::array<BandValues, numBands> bandValues {};
+    std::array<Value, numCrossovers> xover {}, slope {};
+    Value splitStyle = nullptr, input = nullptr, output = nullptr, mix = nullptr;
+    Value hq = nullptr, limiter = nullptr, autoGain = nullptr, bypass = nullptr;
 };
