@@ -71,6 +71,31 @@ std::vector<Setting> with (std::vector<Setting> base, std::initializer_list<Sett
     base.insert (base.end(), more);
     return base;
 }
+
+/** Each ramp of a band's chain, in the engine and in the reference, paired by name. */
+struct ChainRamp
+{
+    const char* name;
+    TKLumarisAudioProcessor::Ramp TKLumarisAudioProcessor::Pipeline::* engine;
+    ReferenceEngine::Ramp ReferenceEngine::Pipeline::* reference;
+};
+
+using EnginePipeline = TKLumarisAudioProcessor::Pipeline;
+using PlainPipeline = ReferenceEngine::Pipeline;
+
+const ChainRamp chainRamps[] {
+    { "drive", &EnginePipeline::driveRamp, &PlainPipeline::driveRamp },
+    { "punch", &EnginePipeline::punchRamp, &PlainPipeline::punchRamp },
+    { "stereo", &EnginePipeline::stereoRamp, &PlainPipeline::stereoRamp },
+    { "diffuse", &EnginePipeline::diffuseRamp, &PlainPipeline::diffuseRamp },
+    { "band gain", &EnginePipeline::bandGainRamp, &PlainPipeline::bandGainRamp },
+    { "band mix", &EnginePipeline::bandMixRamp, &PlainPipeline::bandMixRamp },
+    { "soft", &EnginePipeline::softWeight, &PlainPipeline::softWeight },
+    { "warm", &EnginePipeline::warmWeight, &PlainPipeline::warmWeight },
+    { "hard", &EnginePipeline::hardWeight, &PlainPipeline::hardWeight },
+    { "haas", &EnginePipeline::haasWeight, &PlainPipeline::haasWeight },
+    { "spread", &EnginePipeline::spreadWeight, &PlainPipeline::spreadWeight },
+};
 } // namespace
 
 class EngineEquivalence : public ::testing::TestWithParam<Scenario> {};
@@ -131,9 +156,9 @@ TEST_P (EngineEquivalence, MatchesTheReferenceEngine)
             {
                 const auto& mine = rig.processor->pipelines[b][p];
                 const auto& theirs = reference.pipelines[b][p];
-                ASSERT_EQ (mine.driveRamp.getCurrentValue(), theirs.driveRamp.getCurrentValue());
-                ASSERT_EQ (mine.bandMixRamp.getCurrentValue(), theirs.bandMixRamp.getCurrentValue());
-                ASSERT_EQ (mine.haasWeight.getCurrentValue(), theirs.haasWeight.getCurrentValue());
+                for (auto& ramp : chainRamps)
+                    ASSERT_EQ ((mine.*ramp.engine).getCurrentValue(), (theirs.*ramp.reference).getCurrentValue())
+                        << ramp.name << " ramp of band " << b + 1 << ", path " << p << ", block " << block;
                 ASSERT_EQ (mine.midWritePos, theirs.midWritePos);
             }
         }
