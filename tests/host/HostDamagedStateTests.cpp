@@ -100,6 +100,14 @@ juce::NamedValueSet extraProperties (int count, const juce::var& value)
     return properties;
 }
 
+/** The host's bypass on, padded by a string property to exactly size bytes. */
+juce::MemoryBlock privateTreeOfSize (int size)
+{
+    auto properties = extraProperties (1, juce::String());
+    properties.set ("x0", juce::String::repeatedString ("a", size - (int) privateTree (true, properties).getSize()));
+    return privateTree (true, properties);
+}
+
 /** Damage to the framework's trailer and to its private tree.  Whatever the
     trailer holds, the plug-in's block in front of it is restored when it is
     intact, and nothing outside the stream is read.  An intact trailer still
@@ -159,20 +167,10 @@ const Fixture trailerFixtures[] {
       [] (const StateProbe& p) { return withPrivateTree (p, privateTree (true, extraProperties (8, true))); },
       Outcome::blockRestored },
     { "PrivateTreeOfTheMostBytes",
-      [] (const StateProbe& p)
-      {
-          auto properties = extraProperties (1, juce::String());
-          properties.set ("x0", juce::String::repeatedString ("a", 256 - (int) privateTree (true, properties).getSize()));
-          return withPrivateTree (p, privateTree (true, properties));
-      },
+      [] (const StateProbe& p) { return withPrivateTree (p, privateTreeOfSize (256)); },
       Outcome::blockRestored, 0, true },
     { "PrivateTreeOneByteTooLong",
-      [] (const StateProbe& p)
-      {
-          auto properties = extraProperties (1, juce::String());
-          properties.set ("x0", juce::String::repeatedString ("a", 257 - (int) privateTree (true, properties).getSize()));
-          return withPrivateTree (p, privateTree (true, properties));
-      },
+      [] (const StateProbe& p) { return withPrivateTree (p, privateTreeOfSize (257)); },
       Outcome::blockRestored },
     // The VST3 stream contract lets a read return fewer bytes than asked for.
     { "StreamInShortReads", [] (const StateProbe& p) { return p.restored; }, Outcome::blockRestored, 7 },
