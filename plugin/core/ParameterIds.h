@@ -39,5 +39,17 @@ inline juce::String numberedId (const char* base, int number) { return juce::Str
 /** Crossover defaults in Hz, lowest crossover first. */
 inline constexpr std::array<float, 3> crossoverDefaults { 76.0f, 1483.0f, 10412.0f };
 
+/** Defaults of the band values in BandControl order, in their own units; the
+    macros share the first four. */
+inline constexpr std::array<float, BandControl::numValues> bandValueDefaults { 0.0f, 0.0f, 100.0f, 0.0f, 0.0f, 100.0f };
+
+/** Defaults of the global values, in their own units. */
+inline constexpr float defaultMix = 100.0f;
+inline constexpr float defaultInputGain = 0.0f;
+inline constexpr float defaultOutputGain = 0.0f;
+
+/** Default slope index of every crossover ("24"); every other choice starts at index 0. */
+inline constexpr int defaultSlopeIndex = 3;
+
 inline constexpr int numPrograms = 111;
 } // namespace tklumaris

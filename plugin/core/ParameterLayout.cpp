@@ -8,6 +8,9 @@ namespace
 {
 using tklumaris::macroIds;
 using tklumaris::numberedId;
+using tklumaris::BandControl;
+
+constexpr float bandDefault (BandControl::Index control) { return tklumaris::bandValueDefaults[(size_t) control]; }
 
 /** A float that moves other parameters (one of the four macros). */
 class MacroParameter : public juce::AudioParameterFloat
@@ -91,7 +94,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout TKLumarisAudioProcessor::cre
 
     layout.add (choice (tklumaris::viewFlagId, "Mode", { "Macro", "Bands" }, 0));
     layout.add (toggle ("hq", "HQ"));
-    layout.add (fp ("mix", "Mix", steppedRange (0.0f, 100.0f), 100.0f, "%"));
+    layout.add (fp ("mix", "Mix", steppedRange (0.0f, 100.0f), tklumaris::defaultMix, "%"));
     layout.add (toggle ("limiter", "Limiter"));
 
     for (int n = 1; n <= numCrossovers; ++n)
@@ -99,33 +102,33 @@ juce::AudioProcessorValueTreeState::ParameterLayout TKLumarisAudioProcessor::cre
         const auto defaultFrequency = tklumaris::crossoverDefaults[(size_t) n - 1];
         layout.add (fp (numberedId ("xover", n), "Crossover " + juce::String (n) + " Frequency",
                         { 20.0f, 20000.0f, 0.0f, crossoverSkew (defaultFrequency) }, defaultFrequency, "Hz"));
-        layout.add (choice (numberedId ("slope", n), "Crossover " + juce::String (n) + " Slope", slopeTexts, 3));
+        layout.add (choice (numberedId ("slope", n), "Crossover " + juce::String (n) + " Slope", slopeTexts, tklumaris::defaultSlopeIndex));
     }
 
-    layout.add (fp ("drive", "Drive", steppedRange (0.0f, 100.0f), 0.0f, "%"));
-    layout.add (fp ("diffuse", "Diffuse", steppedRange (0.0f, 100.0f), 0.0f, "%"));
-    layout.add (fp ("stereo", "Stereo", steppedRange (0.0f, 200.0f), 100.0f, "%"));
+    layout.add (fp ("drive", "Drive", steppedRange (0.0f, 100.0f), bandDefault (BandControl::drive), "%"));
+    layout.add (fp ("diffuse", "Diffuse", steppedRange (0.0f, 100.0f), bandDefault (BandControl::diffuse), "%"));
+    layout.add (fp ("stereo", "Stereo", steppedRange (0.0f, 200.0f), bandDefault (BandControl::stereo), "%"));
     layout.add (choice<MacroChoice> ("stereoType", "Stereo Type", stereoTypeTexts, 0));
-    layout.add (fp ("punch", "Punch", steppedRange (-100.0f, 100.0f), 0.0f, "%"));
-    layout.add (fp ("input", "Input Gain", steppedRange (-24.0f, 12.0f), 0.0f, "dB"));
-    layout.add (fp ("output", "Output Gain", steppedRange (-24.0f, 12.0f), 0.0f, "dB"));
+    layout.add (fp ("punch", "Punch", steppedRange (-100.0f, 100.0f), bandDefault (BandControl::punch), "%"));
+    layout.add (fp ("input", "Input Gain", steppedRange (-24.0f, 12.0f), tklumaris::defaultInputGain, "dB"));
+    layout.add (fp ("output", "Output Gain", steppedRange (-24.0f, 12.0f), tklumaris::defaultOutputGain, "dB"));
 
     for (int n = 1; n <= numBands; ++n)
-        layout.add (fp (numberedId ("drive", n), bandName ("Drive Band", n), steppedRange (0.0f, 100.0f), 0.0f, "%"));
+        layout.add (fp (numberedId ("drive", n), bandName ("Drive Band", n), steppedRange (0.0f, 100.0f), bandDefault (BandControl::drive), "%"));
     for (int n = 1; n <= numBands; ++n)
-        layout.add (fp (numberedId ("diffuse", n), bandName ("Diffuse Band", n), steppedRange (0.0f, 100.0f), 0.0f, "%"));
+        layout.add (fp (numberedId ("diffuse", n), bandName ("Diffuse Band", n), steppedRange (0.0f, 100.0f), bandDefault (BandControl::diffuse), "%"));
     for (int n = 1; n <= numBands; ++n)
-        layout.add (fp (numberedId ("stereo", n), bandName ("Stereo Band", n), steppedRange (0.0f, 200.0f), 100.0f, "%"));
+        layout.add (fp (numberedId ("stereo", n), bandName ("Stereo Band", n), steppedRange (0.0f, 200.0f), bandDefault (BandControl::stereo), "%"));
     for (int n = 1; n <= numBands; ++n)
         layout.add (choice (numberedId ("stereoType", n), bandName ("Stereo Type Band", n), stereoTypeTexts, 0));
     for (int n = 1; n <= numBands; ++n)
-        layout.add (fp (numberedId ("punch", n), bandName ("Punch Band", n), steppedRange (-100.0f, 100.0f), 0.0f, "%"));
+        layout.add (fp (numberedId ("punch", n), bandName ("Punch Band", n), steppedRange (-100.0f, 100.0f), bandDefault (BandControl::punch), "%"));
     for (int n = 1; n <= numBands; ++n)
         layout.add (toggle (numberedId ("bandBypass", n), bandName ("Bypass Band", n)));
     for (int n = 1; n <= numBands; ++n)
-        layout.add (fp (numberedId ("bandMix", n), bandName ("Mix Band", n), steppedRange (0.0f, 100.0f), 100.0f, "%"));
+        layout.add (fp (numberedId ("bandMix", n), bandName ("Mix Band", n), steppedRange (0.0f, 100.0f), bandDefault (BandControl::bandMix), "%"));
     for (int n = 1; n <= numBands; ++n)
-        layout.add (fp (numberedId ("bandOutput", n), bandName ("Output Gain Band", n), steppedRange (-12.0f, 12.0f), 0.0f, "dB"));
+        layout.add (fp (numberedId ("bandOutput", n), bandName ("Output Gain Band", n), steppedRange (-12.0f, 12.0f), bandDefault (BandControl::bandOutput), "dB"));
     for (int n = 1; n <= numBands; ++n)
         layout.add (choice (numberedId ("muteSolo", n), bandName ("Mute/Solo Band", n), muteSoloTexts, 0));
 
