@@ -3,6 +3,7 @@
 #include "ViewFlag.h"
 
 #include <cmath>
+#include <type_traits>
 
 namespace
 {
@@ -12,29 +13,102 @@ using tklumaris::BandControl;
 
 constexpr float bandDefault (BandControl::Index control) { return tklumaris::bandValueDefaults[(size_t) control]; }
 
-/** A float that moves other parameters (one of the four macros). */
-class MacroParameter : public juce::AudioParameterFloat
+/** JUCE's float, choice and switch parameters store whatever their setValue
+    receives and keep both that setter and the stored value private, so a
+    guard can neither call the setter nor write the value.  An explicit
+    instantiation may name a private member: these tags, and the three
+    instantiations below, are the one place that does. */
+struct FloatValue { friend std::atomic<float> juce::AudioParameterFloat::* storedValue (FloatValue); };
+struct ChoiceValue { friend std::atomic<float> juce::AudioParameterChoice::* storedValue (ChoiceValue); };
+struct SwitchValue { friend std::atomic<float> juce::AudioParameterBool::* storedValue (SwitchValue); };
+
+template <typename Tag, typename Member, Member member>
+struct StoredValueAccess
+{
+    friend Member storedValue (Tag) { return member; }
+};
+
+template struct StoredValueAccess<FloatValue, std::atomic<float> juce::AudioParameterFloat::*, &juce::AudioParameterFloat::value>;
+template struct StoredValueAccess<ChoiceValue, std::atomic<float> juce::AudioParameterChoice::*, &juce::AudioParameterChoice::value>;
+template struct StoredValueAccess<SwitchValue, std::atomic<float> juce::AudioParameterBool::*, &juce::AudioParameterBool::value>;
+
+/** A parameter whose value stays finite whatever reaches it: a host's
+    automation, the editor, the macro machinery.  One NaN would otherwise play
+    as silence and be saved with the project.  A non-finite value leaves the
+    parameter as it was; a finite one is stored exactly as the framework's own
+    setter stores it. */
+template <typename Base>
+class FiniteParameter : public Base
 {
 public:
-    using juce::AudioParameterFloat::AudioParameterFloat;
+    using Base::Base;
+
+private:
+    void setValue (float newValue) override
+    {
+        if (! std::isfinite (newValue))
+            return;
+
+        if constexpr (std::is_same_v<Base, juce::AudioParameterFloat>)
+        {
+            this->*storedValue (FloatValue {}) = this->convertFrom0to1 (newValue);
+            this->valueChanged (this->get());
+        }
+        else if constexpr (std::is_same_v<Base, juce::AudioParameterChoice>)
+        {
+            this->*storedValue (ChoiceValue {}) = this->convertFrom0to1 (newValue);
+            this->valueChanged (this->getIndex());
+        }
+        else
+        {
+            static_assert (std::is_same_v<Base, juce::AudioParameterBool>);
+            this->*storedValue (SwitchValue {}) = newValue;
+            this->valueChanged (this->get());
+        }
+    }
+};
+
+/** A float whose text, when it reads as a non-finite number ("nan", "inf",
+    "1e999"), asks for the value the parameter already has, so that a host's
+    generic editor sends nothing new.  Choices and switches read text by name,
+    which never gives a non-finite value. */
+class FloatParameter : public FiniteParameter<juce::AudioParameterFloat>
+{
+public:
+    using FiniteParameter::FiniteParameter;
+
+private:
+    float getValueForText (const juce::String& text) const override
+    {
+        // The framework's own reading of a float's text: these floats have no
+        // text function of their own.
+        const auto number = text.getFloatValue();
+        return convertTo0to1 (std::isfinite (number) ? number : get());
+    }
+};
+
+/** A float that moves other parameters (one of the four macros). */
+class MacroParameter : public FloatParameter
+{
+public:
+    using FloatParameter::FloatParameter;
     bool isMetaParameter() const override { return true; }
 };
 
 /** A choice that is copied into the four bands' choices. */
-class MacroChoice : public juce::AudioParameterChoice
+class MacroChoice : public FiniteParameter<juce::AudioParameterChoice>
 {
 public:
-    using juce::AudioParameterChoice::AudioParameterChoice;
+    using FiniteParameter::FiniteParameter;
     bool isMetaParameter() const override { return true; }
 };
 
 /** A switch whose normalised value always reads exactly 0 or 1, whatever a host
-    stored in it, so that it agrees with its live value and its text.  A NaN
-    reads as off. */
-class SwitchParameter : public juce::AudioParameterBool
+    stored in it, so that it agrees with its live value and its text. */
+class SwitchParameter : public FiniteParameter<juce::AudioParameterBool>
 {
 public:
-    using juce::AudioParameterBool::AudioParameterBool;
+    using FiniteParameter::FiniteParameter;
 
 private:
     float getValue() const override { return get() ? 1.0f : 0.0f; }
@@ -54,7 +128,7 @@ std::unique_ptr<juce::AudioParameterFloat> fp (const juce::String& id,
         if (id == macroId)
             return std::make_unique<MacroParameter> (juce::ParameterID { id, 1 }, name, range, defaultValue, attributes);
 
-    return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, name, range, defaultValue, attributes);
+    return std::make_unique<FloatParameter> (juce::ParameterID { id, 1 }, name, range, defaultValue, attributes);
 }
 
 juce::NormalisableRange<float> steppedRange (float start, float end) { return { start, end, 0.01f, 1.0f }; }
@@ -75,7 +149,7 @@ const juce::StringArray driveTypeTexts { "Soft", "Warm", "Hard" };
 const juce::StringArray muteSoloTexts { "Normal", "Mute", "Solo", "Solo Safe", "Listen" };
 const juce::StringArray splitStyleTexts { "Smooth +0 dB/oct", "Firm +12 dB/oct", "Steep +24 dB/oct", "Tight +48 dB/oct" };
 
-template <typename Choice = juce::AudioParameterChoice>
+template <typename Choice = FiniteParameter<juce::AudioParameterChoice>>
 std::unique_ptr<juce::AudioParameterChoice> choice (const juce::String& id, const juce::String& name,
                                                     const juce::StringArray& texts, int defaultIndex)
 {
