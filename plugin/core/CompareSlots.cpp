@@ -1,39 +1,13 @@
 #include "PluginProcessor.h"
+#include "BulkWrite.h"
 #include "ParameterWrite.h"
-#include "PropagationGuard.h"
+#include "SavedSnapshot.h"
 #include "StateTree.h"
 #include "ViewFlag.h"
 
-#include <cmath>
 
 namespace
 {
-/** The framework passes a stored value to its parameter unchecked, and its XML
-    reader turns "nan" and "inf" into numbers: such a value would reach the
-    audio as NaN and be saved again.  It falls back to the parameter's default;
-    finite values are limited to the range here, before the framework narrows
-    them to float. */
-void makeValuePlayable (juce::ValueTree& child, juce::AudioProcessorValueTreeState& parameters)
-{
-    static const juce::Identifier idKey ("id");
-    static const juce::Identifier valueKey ("value");
-
-    const auto* stored = child.getPropertyPointer (valueKey);
-    auto* parameter = parameters.getParameter (child.getProperty (idKey).toString());
-
-    if (stored == nullptr || parameter == nullptr)
-        return;
-
-    const auto& range = parameter->getNormalisableRange();
-    const auto value = static_cast<double> (*stored);
-    const auto playable = std::isfinite (value)
-                            ? juce::jlimit ((double) range.start, (double) range.end, value)
-                            : (double) parameter->convertFrom0to1 (parameter->getDefaultValue());
-
-    if (playable != value) // also true for NaN
-        child.setProperty (valueKey, playable, nullptr);
-}
-
 /** A fresh copy of a snapshot as the parameter state may take it: our own root
     type (the parameter state writes it into every later save, and a foreign one
     would make the next restore reject the project), the root's properties, and
@@ -51,7 +25,7 @@ juce::ValueTree playableSnapshot (const juce::ValueTree& state, juce::AudioProce
         if (child.hasType ("PARAM"))
         {
             auto copy = child.createCopy();
-            makeValuePlayable (copy, parameters);
+            tklumaris::makeValuePlayable (copy, parameters);
             snapshot.appendChild (copy, nullptr);
         }
     }
@@ -62,14 +36,7 @@ juce::ValueTree playableSnapshot (const juce::ValueTree& state, juce::AudioProce
 
 void TKLumarisAudioProcessor::restoreParameters (const juce::ValueTree& state)
 {
-    const tklumaris::PropagationGuard propagation (*this);
-
-    // Set for the whole bulk write so that the listener neither derives from nor
-    // parks the intermediate values; cleared on every way out, or the macros
-    // would stay dead.  Changes parked before belong to the old sound.
-    loadingPreset.store (true);
-    const juce::ScopeGuard endLoading { [this] { loadingPreset.store (false); } };
-    pendingMask.store (0);
+    const tklumaris::BulkWrite bulkWrite (*this);
 
     parameters.replaceState (playableSnapshot (state, parameters));
 

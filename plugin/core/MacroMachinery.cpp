@@ -99,6 +99,7 @@ void TKLumarisAudioProcessor::applyParameterChange (const juce::String& paramete
             {
                 const float current = band.rawValues[k]->load();
                 tklumaris::clampAndWrite (band.params[k], (bound - current) * t + current);
+                interleave (InterleavePoint::macroMoveBandWritten);
             }
 
             syncMacros();

@@ -106,6 +106,17 @@ public:
     void selectCompare (bool useB);
     void copyAToB();
 
+    /** Places where another thread's work can interleave with this thread's.
+        The processor does nothing there; a test overrides interleave() to
+        pause a thread at one of them, or to learn that a thread got there. */
+    enum class InterleavePoint
+    {
+        macroMoveBandWritten, // a macro move has written one band and is about to write the next
+        bulkWriteWaiting      // a bulk write waits for a derivation on another thread to finish
+    };
+
+    virtual void interleave (InterleavePoint) {}
+
     // Engine stages, run on the audio thread
     void process (juce::AudioBuffer<float>& buffer, bool bypassed);
     void splitBands (int numSamples);

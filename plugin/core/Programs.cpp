@@ -2,7 +2,7 @@
 #include "FactoryPresets.h"
 #include "ParameterIds.h"
 #include "ParameterWrite.h"
-#include "PropagationGuard.h"
+#include "BulkWrite.h"
 #include "ViewFlag.h"
 
 #include <cstring>
@@ -155,17 +155,10 @@ void TKLumarisAudioProcessor::changeProgramName (int, const juce::String&)
 void TKLumarisAudioProcessor::loadFactoryPreset (int index)
 {
     const juce::ScopedLock lock (stateLock);
-    const tklumaris::PropagationGuard guard (*this);
     const int program = juce::jlimit (0, tklumaris::numFactoryPresets, index);
 
     {
-        // Set for the whole bulk write so that no listener derives from, or parks,
-        // the intermediate values; whatever was parked before belongs to the old
-        // sound and is dropped.  Cleared on every way out, or the macros would
-        // stay dead.
-        loadingPreset.store (true);
-        const juce::ScopeGuard endLoading { [this] { loadingPreset.store (false); } };
-        pendingMask.store (0);
+        const tklumaris::BulkWrite bulkWrite (*this);
 
         for (auto* parameter : getParameters())
             parameter->setValueNotifyingHost (parameter->getDefaultValue());

@@ -86,3 +86,24 @@ juce::ValueTree tklumaris::snapshotFromSaved (const juce::XmlElement& saved, juc
 
     return snapshot;
 }
+
+void tklumaris::makeValuePlayable (juce::ValueTree& param, juce::AudioProcessorValueTreeState& parameters)
+{
+    static const juce::Identifier idKey ("id");
+    static const juce::Identifier valueKey ("value");
+
+    const auto* stored = param.getPropertyPointer (valueKey);
+    auto* parameter = parameters.getParameter (param.getProperty (idKey).toString());
+
+    if (stored == nullptr || parameter == nullptr)
+        return;
+
+    const auto& range = parameter->getNormalisableRange();
+    const auto value = static_cast<double> (*stored);
+    const auto playable = std::isfinite (value)
+                            ? juce::jlimit ((double) range.start, (double) range.end, value)
+                            : (double) parameter->convertFrom0to1 (parameter->getDefaultValue());
+
+    if (playable != value) // also true for NaN
+        param.setProperty (valueKey, playable, nullptr);
+}
