@@ -103,6 +103,13 @@ void TKLumarisAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
     tree.appendChild (compare, nullptr);
 
+    // No parameter takes a value that is not a finite number, but a save must
+    // never write one whatever happened: a project would reopen with it.
+    for (auto snapshot : { tree, compare.getChild (0), compare.getChild (1) })
+        for (auto param : snapshot)
+            if (param.hasType ("PARAM"))
+                tklumaris::makeValuePlayable (param, parameters);
+
     if (const auto xml = tree.createXml())
         copyXmlToBinary (*xml, destData);
 }
