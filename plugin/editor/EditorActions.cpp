@@ -1,6 +1,7 @@
 #include "PluginEditor.h"
 
 #include "../core/FactoryPresets.h"
+#include "TypedValue.h"
 
 namespace
 {
@@ -106,17 +107,12 @@ juce::String TKLumarisAudioProcessorEditor::crossoverValueText (double hz)
 
 double TKLumarisAudioProcessorEditor::crossoverTextValue (const juce::String& text)
 {
-    // The framework's number reader also takes "nan" and "inf"; a NaN would pass
-    // the slider's range unchanged and reach the crossover filters, so a typed
-    // word counts as no number at all, which the slider raises to its minimum.
-    const auto trimmed = text.trimStart();
-    const auto unsignedPart = (trimmed.startsWithChar ('-') || trimmed.startsWithChar ('+')) ? trimmed.substring (1) : trimmed;
-
-    if (! (juce::CharacterFunctions::isDigit (unsignedPart[0]) || unsignedPart[0] == '.'))
-        return 0.0;
-
-    // "1.5k", "1.5 KHZ" and "1.5 khz" all mean kilohertz; the slider's own range
-    // then limits whatever was typed.
-    const auto number = trimmed.getDoubleValue();
-    return text.containsIgnoreCase ("k") ? number * 1000.0 : number;
+    // A word reads as 0, which the slider raises to its minimum; "nan", "inf" and
+    // "1e999" count as words.  "1.5k", "1.5 KHZ" and "1.5 khz" all mean kilohertz;
+    // the slider's own range then limits whatever was typed.
+    return tklumaris::readTypedValue (text, [] (const juce::String& typed)
+    {
+        const auto number = typed.getDoubleValue();
+        return typed.containsIgnoreCase ("k") ? number * 1000.0 : number;
+    });
 }

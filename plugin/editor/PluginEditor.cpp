@@ -3,6 +3,7 @@
 #include "../core/FactoryPresets.h"
 #include "../core/ParameterIds.h"
 #include "Palette.h"
+#include "TypedValue.h"
 
 namespace
 {
@@ -187,7 +188,8 @@ void TKLumarisAudioProcessorEditor::buildCrossovers()
         attach (slider, "xover" + suffix);
 
         // The attachment installs the parameter's own texts; ours replace them
-        // afterwards and the shown text is refreshed at once.
+        // afterwards and the shown text is refreshed at once.  crossoverTextValue
+        // reads non-finite numbers by the same rule as every other box.
         slider.textFromValueFunction = [] (double hz) { return crossoverValueText (hz); };
         slider.valueFromTextFunction = [] (const juce::String& text) { return crossoverTextValue (text); };
         slider.updateText();
@@ -256,6 +258,14 @@ void TKLumarisAudioProcessorEditor::buildHeaderKnobs()
 void TKLumarisAudioProcessorEditor::attach (juce::Slider& slider, const juce::String& parameterID)
 {
     sliderAttachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processorRef.parameters, parameterID, slider));
+
+    // The attachment reads typed text with the parameter's own reader, which
+    // takes "nan" for a number; the slider would pass the NaN on to the
+    // parameter and the host.
+    slider.valueFromTextFunction = [read = slider.valueFromTextFunction] (const juce::String& text)
+    {
+        return tklumaris::readTypedValue (text, read);
+    };
 }
 
 void TKLumarisAudioProcessorEditor::attach (juce::Button& button, const juce::String& parameterID)

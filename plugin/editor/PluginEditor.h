@@ -30,7 +30,8 @@ public:
 
     /** The crossover sliders' texts: "76.0 Hz" below 1 kHz, "1.48 kHz" above. */
     static juce::String crossoverValueText (double hz);
-    /** A typed crossover frequency: its leading number, times 1000 when a k appears. */
+    /** A typed crossover frequency: its leading number, times 1000 when a k appears;
+        0 for text with no finite number. */
     static double crossoverTextValue (const juce::String& text);
 
     static constexpr int fftOrder = 11;
