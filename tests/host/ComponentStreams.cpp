@@ -188,6 +188,17 @@ bool bypassIn (const juce::MemoryBlock& stream)
     return juce::ValueTree::readFromData (tree, treeSize).getProperty ("Bypass", false);
 }
 
+juce::MemoryBlock componentStreamOf (const juce::MemoryBlock& hostState)
+{
+    juce::MemoryBlock stream;
+
+    if (const auto head = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+        if (const auto* component = head->getChildByName ("IComponent"))
+            stream.fromBase64Encoding (component->getAllSubText());
+
+    return stream;
+}
+
 std::unique_ptr<juce::XmlElement> pluginDocument (const juce::MemoryBlock& stream)
 {
     return juce::AudioProcessor::getXmlFromBinary (stream.getData(), (int) stream.getSize());

@@ -49,6 +49,10 @@ juce::MemoryBlock treeOfDistinctProperties (int count);
 /** The host's bypass as the trailer of a saved stream holds it. */
 bool bypassIn (const juce::MemoryBlock& stream);
 
+/** The component's stream inside a state that JUCE's VST3 hosting saved (base64
+    inside the host's own XML wrapper); empty when there is none. */
+juce::MemoryBlock componentStreamOf (const juce::MemoryBlock& hostState);
+
 /** The plug-in's document in a saved stream, null when there is none. */
 std::unique_ptr<juce::XmlElement> pluginDocument (const juce::MemoryBlock& stream);
 

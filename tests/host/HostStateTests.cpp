@@ -1,3 +1,4 @@
+#include "ComponentStreams.h"
 #include "HostHarness.h"
 
 #include <gtest/gtest.h>
@@ -7,21 +8,11 @@
 namespace
 {
 using namespace lumaris::host;
+using lumaris::streams::pluginDocument;
 
 /** A host's saved state for a VST3 plug-in is its component's stream (the
     plug-in's own block followed by the framework's trailer) inside the host's
-    own wrapper; these reach in and out of that. */
-juce::MemoryBlock componentStream (const juce::MemoryBlock& hostState)
-{
-    juce::MemoryBlock stream;
-
-    if (const auto head = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
-        if (const auto* component = head->getChildByName ("IComponent"))
-            stream.fromBase64Encoding (component->getAllSubText());
-
-    return stream;
-}
-
+    own wrapper; this puts one back into it. */
 juce::MemoryBlock withComponentStream (const juce::MemoryBlock& hostState, const juce::MemoryBlock& stream)
 {
     auto head = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
@@ -32,12 +23,6 @@ juce::MemoryBlock withComponentStream (const juce::MemoryBlock& hostState, const
     juce::MemoryBlock result;
     juce::AudioProcessor::copyXmlToBinary (*head, result);
     return result;
-}
-
-/** The plug-in's own document at the start of its component stream. */
-std::unique_ptr<juce::XmlElement> pluginDocument (const juce::MemoryBlock& stream)
-{
-    return juce::AudioProcessor::getXmlFromBinary (stream.getData(), (int) stream.getSize());
 }
 
 /** Replaces the plug-in's document in a component stream, keeping the trailer. */
@@ -132,7 +117,7 @@ TEST (HostState, RoundTripIntoANewInstance)
 
     juce::MemoryBlock saved;
     original->getStateInformation (saved);
-    const auto stream = componentStream (saved);
+    const auto stream = lumaris::streams::componentStreamOf (saved);
     auto document = pluginDocument (stream);
     ASSERT_NE (document, nullptr);
     EXPECT_EQ (document->getStringAttribute ("expertView"), "1");
@@ -171,7 +156,7 @@ TEST (HostState, RoundTripIntoANewInstance)
 
     juce::MemoryBlock resaved;
     copy->getStateInformation (resaved);
-    const auto restored = pluginDocument (componentStream (resaved));
+    const auto restored = pluginDocument (lumaris::streams::componentStreamOf (resaved));
     ASSERT_NE (restored, nullptr);
 
     EXPECT_EQ (restored->getStringAttribute ("expertView"), "1");
