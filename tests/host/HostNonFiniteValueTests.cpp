@@ -38,19 +38,23 @@ const Control controls[] {
     { "Mix", 0.8f, 0.5f },
 };
 
-/** How the bad value arrives: a NaN set as the normalised value, or a text
-    that the controller reads as a number that is not finite. */
+/** How the bad value arrives: a normalised value that is not a finite number,
+    set by the host (through the controller and with the next block, as
+    automation), or a text that the controller reads as such a number. */
 struct BadValue
 {
     const char* label;
-    const char* text; // null: the host sets a NaN
+    const char* text; // null: the host sets `normalised`
+    float normalised;
 };
 
 const BadValue badValues[] {
-    { "NaNAutomated", nullptr },
-    { "TextNan", "nan" },
-    { "TextMinusNan", "-nan" },
-    { "TextInf", "inf" },
+    { "NaNAutomated", nullptr, std::numeric_limits<float>::quiet_NaN() },
+    { "InfAutomated", nullptr, std::numeric_limits<float>::infinity() },
+    { "MinusInfAutomated", nullptr, -std::numeric_limits<float>::infinity() },
+    { "TextNan", "nan", 0.0f },
+    { "TextMinusNan", "-nan", 0.0f },
+    { "TextInf", "inf", 0.0f },
 };
 
 struct Played
@@ -194,7 +198,7 @@ TEST_P (HostNonFiniteValue, LeavesTheValueTheSoundAndTheSavedStateAsTheyWere)
 
     if (bad.text == nullptr)
     {
-        parameter.setValue (std::numeric_limits<float>::quiet_NaN());
+        parameter.setValue (bad.normalised);
     }
     else
     {
@@ -220,7 +224,8 @@ TEST_P (HostNonFiniteValue, LeavesTheValueTheSoundAndTheSavedStateAsTheyWere)
     EXPECT_EQ (movedValues (*savedBefore, *saved), "");
 
     // The host's own copy holds whatever it set until it re-reads the values
-    // from the controller, as it does when it hands the state back.
+    // from the controller, as it does when it hands the state back; the
+    // controller kept the value it had.
     refreshHostValues (*plugin);
     EXPECT_NEAR (parameter.getValue(), control.before, 1.0e-4f);
 
@@ -238,3 +243,31 @@ INSTANTIATE_TEST_SUITE_P (EachKindOfControl,
                           HostNonFiniteValue,
                           ::testing::Combine (::testing::ValuesIn (controls), ::testing::ValuesIn (badValues)),
                           caseName);
+
+// The program parameter maps its normalised value to a program number; a
+// value that is not a number names no program and loads nothing.
+TEST (HostNonFiniteProgram, LoadsNothing)
+{
+    juce::String error;
+    auto plugin = loadPlugin (builtBundle(), rate, blockSize, error);
+    ASSERT_NE (plugin, nullptr) << error.toStdString();
+    activate (*plugin, rate, blockSize);
+
+    plugin->setCurrentProgram (29);
+    auto* drive = findParameter (*plugin, "Drive Band 2");
+    auto* program = findParameter (*plugin, "Program");
+    ASSERT_NE (drive, nullptr);
+    ASSERT_NE (program, nullptr);
+    drive->setValue (0.9f);
+    pumpMessages (50);
+
+    for (const auto bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
+    {
+        program->setValue (bad);
+        pumpMessages (50);
+        refreshHostValues (*plugin);
+
+        EXPECT_EQ (plugin->getCurrentProgram(), 29) << bad;
+        EXPECT_NEAR (drive->getValue(), 0.9f, 1.0e-4f) << bad;
+    }
+}
