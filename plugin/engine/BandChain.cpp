@@ -72,13 +72,17 @@ void TKLumarisAudioProcessor::processBands (int numSamples)
 
     auto& kernels = *laneKernels;
 
+    // Both paths of a band aim for the same targets, read once per chunk.
+    std::array<BandTargets, numBands> targets;
+    for (size_t b = 0; b < (size_t) numBands; ++b)
+        targets[b] = bandTargets (bandRefs[b], ListenRule::silences);
+
     for (int p = 0; p < numPaths; ++p)
     {
         auto& path = kernels.paths[(size_t) p];
 
         for (size_t b = 0; b < (size_t) numBands; ++b)
-            aimBandRamps (pipelines[b][(size_t) p], bandTargets (bandRefs[b], ListenRule::silences),
-                          [] (Ramp& ramp, float target) { ramp.setTargetValue (target); });
+            aimBandRamps (pipelines[b][(size_t) p], targets[b], [] (Ramp& ramp, float target) { ramp.setTargetValue (target); });
 
         for (int start = 0; start < numSamples; start += Kernels::piece)
         {

@@ -2,6 +2,7 @@
 
 #include "../core/PluginProcessor.h"
 #include "EngineMaths.h"
+#include "LiveValues.h"
 #include "OutputStage.h"
 
 /** Where each band's ramps aim: one mapping from the band's parameters to
@@ -21,13 +22,37 @@ enum class ListenRule
 /** One target per BandControl. */
 using BandTargets = std::array<float, BandControl::count>;
 
-inline BandTargets bandTargets (const BandParameterRefs& refs, ListenRule listenRule) noexcept
+constexpr int lastDriveType = 2;
+constexpr int lastStereoType = 2;
+
+/** One band's parameters as its chain uses them; as constructed, the defaults. */
+struct BandSettings
 {
-    const auto value = [&refs] (int control) { return refs.rawValues[(size_t) control]->load(); };
-    const auto driveType = (int) refs.rawDriveType->load();
-    const auto stereoType = (int) refs.rawStereoType->load();
-    const auto listening = listenRule == ListenRule::silences && (int) refs.rawMuteSolo->load() == listen;
-    const auto silenced = isOn (refs.rawBandBypass->load()) || listening;
+    std::array<float, BandControl::numValues> values = bandValueDefaults;
+    int driveType = firstChoice;
+    int stereoType = firstChoice;
+    int muteSolo = normal;
+    bool bypassed = false;
+};
+
+inline BandSettings liveBandSettings (const BandParameterRefs& refs) noexcept
+{
+    BandSettings s;
+    for (size_t c = 0; c < s.values.size(); ++c)
+        s.values[c] = liveValue (*refs.rawValues[c], bandValueDefaults[c]);
+
+    s.driveType = liveChoice (*refs.rawDriveType, lastDriveType);
+    s.stereoType = liveChoice (*refs.rawStereoType, lastStereoType);
+    s.muteSolo = liveMuteSolo (refs);
+    s.bypassed = liveSwitch (*refs.rawBandBypass);
+    return s;
+}
+
+inline BandTargets bandTargets (const BandSettings& s, ListenRule listenRule) noexcept
+{
+    const auto value = [&s] (int control) { return s.values[(size_t) control]; };
+    const auto listening = listenRule == ListenRule::silences && s.muteSolo == listen;
+    const auto silenced = s.bypassed || listening;
     const auto weight = [] (bool chosen) { return chosen ? 1.0f : 0.0f; };
 
     BandTargets t {};
@@ -38,12 +63,17 @@ inline BandTargets bandTargets (const BandParameterRefs& refs, ListenRule listen
     // The band output ramp runs in gain, not in dB.
     t[BandControl::bandOutput] = gainFromDecibels (value (BandControl::bandOutput));
     t[BandControl::bandMix] = silenced ? 0.0f : value (BandControl::bandMix);
-    t[BandControl::softWeight] = weight (driveType == 0);
-    t[BandControl::warmWeight] = weight (driveType == 1);
-    t[BandControl::hardWeight] = weight (driveType == 2);
-    t[BandControl::haasWeight] = weight (stereoType == 1);
-    t[BandControl::spreadWeight] = weight (stereoType == 2);
+    t[BandControl::softWeight] = weight (s.driveType == 0);
+    t[BandControl::warmWeight] = weight (s.driveType == 1);
+    t[BandControl::hardWeight] = weight (s.driveType == 2);
+    t[BandControl::haasWeight] = weight (s.stereoType == 1);
+    t[BandControl::spreadWeight] = weight (s.stereoType == 2);
     return t;
+}
+
+inline BandTargets bandTargets (const BandParameterRefs& refs, ListenRule listenRule) noexcept
+{
+    return bandTargets (liveBandSettings (refs), listenRule);
 }
 
 /** A chain's ramps in BandControl order. */

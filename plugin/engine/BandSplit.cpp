@@ -1,5 +1,6 @@
 #include "../core/PluginProcessor.h"
 #include "BandSplit.h"
+#include "LiveValues.h"
 #include "Oversampler.h"
 
 using namespace tklumaris::engine;
@@ -52,12 +53,14 @@ LUMARIS_VECTOR_CLONES void TKLumarisAudioProcessor::splitBands (int numSamples)
 {
     const auto rate = (float) sampleRate.load();
     const auto highest = highestCrossoverFrequency (rate);
-    const auto targets = limitCrossoverFrequencies (rawXover[0]->load(), rawXover[1]->load(), rawXover[2]->load(), rate);
-    const auto splitStyle = rawSplitStyle->load();
+    const auto frequency = [this] (size_t k) { return liveValue (*rawXover[k], tklumaris::crossoverDefaults[k]); };
+    const auto targets = limitCrossoverFrequencies (frequency (0), frequency (1), frequency (2), rate);
+    const auto splitStyle = liveValue (*rawSplitStyle, (float) firstChoice);
 
     for (size_t k = 0; k < (size_t) numCrossovers; ++k)
     {
-        crossoverOrder[k].setTargetValue ((float) crossoverStageCount (rawSlope[k]->load(), splitStyle));
+        const auto slope = liveValue (*rawSlope[k], (float) tklumaris::defaultSlopeIndex);
+        crossoverOrder[k].setTargetValue ((float) crossoverStageCount (slope, splitStyle));
         crossoverFrequency[k].setTargetValue (targets.frequency[k]);
     }
 

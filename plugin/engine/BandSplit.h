@@ -8,11 +8,13 @@ namespace tklumaris::engine
 {
 /** Extra one-pole stages per crossover for each split style. */
 constexpr int splitStyleExtraStages[4] { 0, 2, 4, 8 };
+constexpr int lastSplitStyle = 3;
+constexpr int lastSlope = 11;
 
 /** Number of one-pole stages a crossover aims for (1..20). */
 inline int crossoverStageCount (float slopeValue, float splitStyleValue) noexcept
 {
-    return splitStyleExtraStages[choiceIndex (splitStyleValue, 3)] + choiceIndex (slopeValue, 11) + 1;
+    return splitStyleExtraStages[choiceIndex (splitStyleValue, lastSplitStyle)] + choiceIndex (slopeValue, lastSlope) + 1;
 }
 
 /** Highest crossover frequency at a rate: a margin below Nyquist, never above 20 kHz. */

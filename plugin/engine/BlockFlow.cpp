@@ -1,6 +1,8 @@
 #include "../core/PluginProcessor.h"
 #include "EngineMaths.h"
+#include "LiveValues.h"
 #include "OutputStage.h"
+#include "StateRecovery.h"
 
 using namespace tklumaris::engine;
 
@@ -40,11 +42,12 @@ void TKLumarisAudioProcessor::process (juce::AudioBuffer<float>& buffer, bool by
         for (int ch = 0; ch < 2; ++ch)
             dryBuffer.copyFrom (ch, 0, chunk[ch], n);
 
-        inputGain.setTargetValue (gainFromDecibels (rawInput->load()));
-        outputGain.setTargetValue (gainFromDecibels (rawOutput->load()));
-        mixAmount.setTargetValue (rawMix->load() * 0.01f);
-        hqBlend.setTargetValue (rawHq->load());
-        bypassBlend.setTargetValue (bypassed ? 1.0f : rawBypass->load());
+        inputGain.setTargetValue (gainFromDecibels (liveValue (*rawInput, tklumaris::defaultInputGain)));
+        outputGain.setTargetValue (gainFromDecibels (liveValue (*rawOutput, tklumaris::defaultOutputGain)));
+        mixAmount.setTargetValue (liveValue (*rawMix, tklumaris::defaultMix) * 0.01f);
+        hqBlend.setTargetValue (liveValue (*rawHq, switchOff));
+        bypassBlend.setTargetValue (bypassed ? 1.0f : liveValue (*rawBypass, switchOff));
+        recoverFromNonFiniteState (*this);
 
         // The dry signal of mix, auto gain and bypass is the input before
         // input gain, delayed to the plug-in latency.

@@ -30,10 +30,15 @@ inline float gainFromDecibels (float decibels) noexcept
 /** Switches count as on above one half. */
 inline bool isOn (float switchValue) noexcept { return switchValue > 0.5f; }
 
-/** Choices are read by truncating their live value. */
+/** Choices are read by truncating their live value.  The value is bounded
+    while still a float: converting NaN, or a float beyond the range of int,
+    to int is undefined, so NaN reads as the first choice. */
 inline int choiceIndex (float value, int lastIndex) noexcept
 {
-    return juce::jlimit (0, lastIndex, (int) value);
+    if (! (value > 0.0f))
+        return 0;
+
+    return value < (float) lastIndex ? (int) value : lastIndex;
 }
 
 /** Coefficient of a one-pole smoother with the given time constant. */

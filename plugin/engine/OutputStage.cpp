@@ -10,8 +10,8 @@ void TKLumarisAudioProcessor::finishChunk (float* const* channels, int numSample
     const auto detectorCoefficient = onePoleCoefficient (autoGainDetectorSeconds, rate);
     const auto glideStep = autoGainGlideStep (rate);
     // Switches are read once per chunk, like every other live value.
-    const auto autoGainOn = isOn (rawAutoGain->load());
-    const auto limiting = isOn (rawLimiter->load());
+    const auto autoGainOn = liveSwitch (*rawAutoGain);
+    const auto limiting = liveSwitch (*rawLimiter);
 
     for (int i = 0; i < numSamples; ++i)
     {

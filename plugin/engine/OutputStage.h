@@ -2,6 +2,7 @@
 
 #include "../core/PluginProcessor.h"
 #include "EngineMaths.h"
+#include "LiveValues.h"
 
 /** The output stage: which bands are heard, auto gain and the safety clipper. */
 namespace tklumaris::engine
@@ -14,6 +15,11 @@ enum MuteSolo
     soloSafe,
     listen
 };
+
+inline int liveMuteSolo (const BandParameterRefs& refs) noexcept
+{
+    return liveChoice (*refs.rawMuteSolo, listen);
+}
 
 inline bool solos (int muteSolo) noexcept { return muteSolo == solo || muteSolo == listen; }
 
@@ -32,11 +38,11 @@ inline std::array<float, TKLumarisAudioProcessor::numBands> audibilityTargets (
 {
     bool anySolo = false;
     for (auto& refs : bands)
-        anySolo = anySolo || solos ((int) refs.rawMuteSolo->load());
+        anySolo = anySolo || solos (liveMuteSolo (refs));
 
     std::array<float, TKLumarisAudioProcessor::numBands> targets {};
     for (size_t b = 0; b < targets.size(); ++b)
-        targets[b] = audibility ((int) bands[b].rawMuteSolo->load(), anySolo);
+        targets[b] = audibility (liveMuteSolo (bands[b]), anySolo);
     return targets;
 }
 

@@ -1,6 +1,7 @@
 #include "BandControls.h"
 #include "BandSplit.h"
 #include "LaneKernels.h"
+#include "LiveValues.h"
 #include "OutputStage.h"
 #include "Stereo.h"
 
@@ -77,24 +78,24 @@ void TKLumarisAudioProcessor::prepareToPlay (double sr, int block)
     dryMeanSquare = 0.0f;
     wetMeanSquare = 0.0f;
 
-    const auto splitStyle = choiceIndex (rawSplitStyle->load(), 3);
+    const auto splitStyle = liveValue (*rawSplitStyle, (float) firstChoice);
 
     for (size_t k = 0; k < (size_t) numCrossovers; ++k)
     {
-        startRamp (crossoverFrequency[k], sr, crossoverRampSeconds, rawXover[k]->load());
-        startRamp (crossoverOrder[k], sr, crossoverRampSeconds,
-                   rawSlope[k]->load() + 1.0f + (float) splitStyleExtraStages[splitStyle]);
+        const auto slope = liveValue (*rawSlope[k], (float) tklumaris::defaultSlopeIndex);
+        startRamp (crossoverFrequency[k], sr, crossoverRampSeconds, liveValue (*rawXover[k], tklumaris::crossoverDefaults[k]));
+        startRamp (crossoverOrder[k], sr, crossoverRampSeconds, (float) crossoverStageCount (slope, splitStyle));
     }
 
     const auto heard = audibilityTargets (bandRefs);
     for (size_t b = 0; b < (size_t) numBands; ++b)
         startRamp (bandAudibility[b], sr, bandRampSeconds, heard[b]);
 
-    startRamp (inputGain, sr, bandRampSeconds, gainFromDecibels (rawInput->load()));
-    startRamp (outputGain, sr, bandRampSeconds, gainFromDecibels (rawOutput->load()));
-    startRamp (mixAmount, sr, bandRampSeconds, rawMix->load() * 0.01f);
-    startRamp (hqBlend, sr, bandRampSeconds, rawHq->load());
-    startRamp (bypassBlend, sr, bandRampSeconds, rawBypass->load());
+    startRamp (inputGain, sr, bandRampSeconds, gainFromDecibels (liveValue (*rawInput, tklumaris::defaultInputGain)));
+    startRamp (outputGain, sr, bandRampSeconds, gainFromDecibels (liveValue (*rawOutput, tklumaris::defaultOutputGain)));
+    startRamp (mixAmount, sr, bandRampSeconds, liveValue (*rawMix, tklumaris::defaultMix) * 0.01f);
+    startRamp (hqBlend, sr, bandRampSeconds, liveValue (*rawHq, switchOff));
+    startRamp (bypassBlend, sr, bandRampSeconds, liveValue (*rawBypass, switchOff));
     autoGainValue.setCurrentAndTargetValue (1.0f);
 }
 

@@ -33,6 +33,10 @@ struct EngineRig
 
     void set (const juce::String& id, float value) { lumaris::test::setPlain (*processor, id, value); }
 
+    /** Writes straight into a parameter's live value, past the parameter and
+        everything that keeps its value in range and finite. */
+    void store (const juce::String& id, float value) { processor->parameters.getRawParameterValue (id)->store (value); }
+
     int latency() const { return processor->getLatencySamples(); }
 
     /** Processes the buffer in place in host blocks of the given length; the
@@ -103,6 +107,16 @@ inline juce::AudioBuffer<float> impulse (int length, int at, float height)
     buffer.setSample (0, at, height);
     buffer.setSample (1, at, height);
     return buffer;
+}
+
+/** Whether every sample of every channel is a finite number. */
+inline bool allFinite (const juce::AudioBuffer<float>& buffer)
+{
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (! std::isfinite (buffer.getSample (ch, i)))
+                return false;
+    return true;
 }
 
 /** The side signal, left minus right. */

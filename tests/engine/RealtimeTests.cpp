@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <limits>
 #include <new>
 
 // Every allocation and release of this test executable passes through here;
@@ -123,5 +124,42 @@ TEST (EngineRealtime, ProcessingNeverTouchesTheHeap)
         }
 
         EXPECT_EQ (calls, 0) << "host block " << hostBlock;
+    }
+}
+
+// The engine's way back from NaN and infinity clears its lines and states in
+// place: a block that finds them broken allocates and frees nothing either.
+TEST (EngineRealtime, RecoveryFromNonFiniteStateNeverTouchesTheHeap)
+{
+    EngineRig rig (48000.0, 512);
+    auto& processor = *rig.processor;
+    rig.set ("drive2", 60.0f);
+    rig.set ("stereoType3", 1.0f);
+    rig.set ("autoGain", 1.0f);
+    juce::MidiBuffer midi;
+    auto buffer = signals::noise (1000);
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+
+    for (int block = 0; block < 12; ++block)
+    {
+        processor.processBlock (buffer, midi);
+
+        processor.crossoverState[3][block % 3][0] = nan;
+        processor.pipelines[(size_t) block % 4][(size_t) block % 2].slowEnvelope[1] = nan;
+        processor.wetMeanSquare = std::numeric_limits<float>::infinity();
+        processor.pipelines[1][0].driveRamp.setCurrentAndTargetValue (nan);
+        processor.outputGain.setCurrentAndTargetValue (nan);
+
+        {
+            HeapWatch watch;
+            if (block % 2 == 0)
+                processor.processBlock (buffer, midi);
+            else
+                processor.processBlockBypassed (buffer, midi);
+            EXPECT_EQ (watch.calls(), 0) << "block " << block;
+        }
+
+        ASSERT_TRUE (std::isfinite (processor.crossoverState[3][block % 3][0]));
+        ASSERT_TRUE (std::isfinite (processor.wetMeanSquare));
     }
 }
