@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite: the Release build with every test, then
-# a ThreadSanitizer build for the concurrency stress tests (suites named
-# *Stress) and an AddressSanitizer/UndefinedBehaviorSanitizer build for the
-# fuzz run and the sanitized host tests (suites named *Sanitized or *Fuzz).
+# a ThreadSanitizer build for the concurrency tests (suites named *Stress, and
+# the interleaved threads of LoadDuringMacroMove) and an
+# AddressSanitizer/UndefinedBehaviorSanitizer build for the fuzz run and the
+# sanitized host tests (suites named *Sanitized or *Fuzz).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,7 +24,7 @@ run_with_display ctest --test-dir build --output-on-failure --no-tests=error -j 
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMARIS_SANITIZE=thread -DLUMARIS_BUILD_BENCHMARKS=OFF
 cmake --build build-tsan -j "$jobs" --target lumaris_core_tests
 TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/tsan.supp" \
-    ctest --test-dir build-tsan --output-on-failure --no-tests=error -R 'Stress\.'
+    ctest --test-dir build-tsan --output-on-failure --no-tests=error -R 'Stress\.|LoadDuringMacroMove\.'
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMARIS_SANITIZE=address -DLUMARIS_BUILD_BENCHMARKS=OFF
 cmake --build build-asan -j "$jobs" --target lumaris_host_tests lumaris_fuzz_tests
