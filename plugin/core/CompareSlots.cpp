@@ -5,7 +5,6 @@
 #include "StateTree.h"
 #include "ViewFlag.h"
 
-
 namespace
 {
 /** A fresh copy of a snapshot as the parameter state may take it: our own root

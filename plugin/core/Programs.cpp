@@ -1,8 +1,8 @@
 #include "PluginProcessor.h"
+#include "BulkWrite.h"
 #include "FactoryPresets.h"
 #include "ParameterIds.h"
 #include "ParameterWrite.h"
-#include "BulkWrite.h"
 #include "ViewFlag.h"
 
 #include <cstring>

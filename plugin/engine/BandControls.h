@@ -88,9 +88,6 @@ std::array<TKLumarisAudioProcessor::Ramp*, BandControl::count> bandRamps (Pipeli
 template <typename Pipeline, typename Aim>
 void aimBandRamps (Pipeline& p, const BandTargets& targets, Aim&& aim) noexcept
 {
-    const auto ramps = bandRamps (p);
-
-    for (size_t c = 0; c < ramps.size(); ++c)
-        aim (*ramps[c], targets[c]);
+    aimRamps (bandRamps (p), targets, aim);
 }
 } // namespace tklumaris::engine

@@ -1,6 +1,5 @@
 #include "../core/PluginProcessor.h"
-#include "BandSplit.h"
-#include "LiveValues.h"
+#include "GlobalControls.h"
 #include "Oversampler.h"
 
 using namespace tklumaris::engine;
@@ -53,14 +52,12 @@ LUMARIS_VECTOR_CLONES void TKLumarisAudioProcessor::splitBands (int numSamples)
 {
     const auto rate = (float) sampleRate.load();
     const auto highest = highestCrossoverFrequency (rate);
-    const auto frequency = [this] (size_t k) { return liveValue (*rawXover[k], tklumaris::crossoverDefaults[k]); };
-    const auto targets = limitCrossoverFrequencies (frequency (0), frequency (1), frequency (2), rate);
-    const auto splitStyle = liveValue (*rawSplitStyle, (float) firstChoice);
+    const auto targets = limitCrossoverFrequencies (liveCrossoverFrequency (*this, 0), liveCrossoverFrequency (*this, 1),
+                                                    liveCrossoverFrequency (*this, 2), rate);
 
     for (size_t k = 0; k < (size_t) numCrossovers; ++k)
     {
-        const auto slope = liveValue (*rawSlope[k], (float) tklumaris::defaultSlopeIndex);
-        crossoverOrder[k].setTargetValue ((float) crossoverStageCount (slope, splitStyle));
+        crossoverOrder[k].setTargetValue (liveCrossoverOrder (*this, k));
         crossoverFrequency[k].setTargetValue (targets.frequency[k]);
     }
 

@@ -1,6 +1,6 @@
 #include "../core/PluginProcessor.h"
 #include "EngineMaths.h"
-#include "LiveValues.h"
+#include "GlobalControls.h"
 #include "OutputStage.h"
 #include "StateRecovery.h"
 
@@ -42,11 +42,8 @@ void TKLumarisAudioProcessor::process (juce::AudioBuffer<float>& buffer, bool by
         for (int ch = 0; ch < 2; ++ch)
             dryBuffer.copyFrom (ch, 0, chunk[ch], n);
 
-        inputGain.setTargetValue (gainFromDecibels (liveValue (*rawInput, tklumaris::defaultInputGain)));
-        outputGain.setTargetValue (gainFromDecibels (liveValue (*rawOutput, tklumaris::defaultOutputGain)));
-        mixAmount.setTargetValue (liveValue (*rawMix, tklumaris::defaultMix) * 0.01f);
-        hqBlend.setTargetValue (liveValue (*rawHq, switchOff));
-        bypassBlend.setTargetValue (bypassed ? 1.0f : liveValue (*rawBypass, switchOff));
+        aimRamps (globalRamps (*this), globalTargets (liveGlobalSettings (*this), bypassed),
+                  [] (Ramp& ramp, float target) { ramp.setTargetValue (target); });
         recoverFromNonFiniteState (*this);
 
         // The dry signal of mix, auto gain and bypass is the input before

@@ -27,6 +27,14 @@ inline float gainFromDecibels (float decibels) noexcept
     return juce::Decibels::decibelsToGain (decibels);
 }
 
+/** Hands each ramp its target: aim (ramp, target), in the order of both arrays. */
+template <typename Ramps, typename Targets, typename Aim>
+void aimRamps (const Ramps& ramps, const Targets& targets, Aim&& aim) noexcept
+{
+    for (size_t r = 0; r < ramps.size(); ++r)
+        aim (*ramps[r], targets[r]);
+}
+
 /** Switches count as on above one half. */
 inline bool isOn (float switchValue) noexcept { return switchValue > 0.5f; }
 

@@ -1,7 +1,6 @@
 #include "BandControls.h"
-#include "BandSplit.h"
+#include "GlobalControls.h"
 #include "LaneKernels.h"
-#include "LiveValues.h"
 #include "OutputStage.h"
 #include "Stereo.h"
 
@@ -78,24 +77,18 @@ void TKLumarisAudioProcessor::prepareToPlay (double sr, int block)
     dryMeanSquare = 0.0f;
     wetMeanSquare = 0.0f;
 
-    const auto splitStyle = liveValue (*rawSplitStyle, (float) firstChoice);
-
     for (size_t k = 0; k < (size_t) numCrossovers; ++k)
     {
-        const auto slope = liveValue (*rawSlope[k], (float) tklumaris::defaultSlopeIndex);
-        startRamp (crossoverFrequency[k], sr, crossoverRampSeconds, liveValue (*rawXover[k], tklumaris::crossoverDefaults[k]));
-        startRamp (crossoverOrder[k], sr, crossoverRampSeconds, (float) crossoverStageCount (slope, splitStyle));
+        startRamp (crossoverFrequency[k], sr, crossoverRampSeconds, liveCrossoverFrequency (*this, k));
+        startRamp (crossoverOrder[k], sr, crossoverRampSeconds, liveCrossoverOrder (*this, k));
     }
 
     const auto heard = audibilityTargets (bandRefs);
     for (size_t b = 0; b < (size_t) numBands; ++b)
         startRamp (bandAudibility[b], sr, bandRampSeconds, heard[b]);
 
-    startRamp (inputGain, sr, bandRampSeconds, gainFromDecibels (liveValue (*rawInput, tklumaris::defaultInputGain)));
-    startRamp (outputGain, sr, bandRampSeconds, gainFromDecibels (liveValue (*rawOutput, tklumaris::defaultOutputGain)));
-    startRamp (mixAmount, sr, bandRampSeconds, liveValue (*rawMix, tklumaris::defaultMix) * 0.01f);
-    startRamp (hqBlend, sr, bandRampSeconds, liveValue (*rawHq, switchOff));
-    startRamp (bypassBlend, sr, bandRampSeconds, liveValue (*rawBypass, switchOff));
+    aimRamps (globalRamps (*this), globalTargets (liveGlobalSettings (*this)),
+              [sr] (Ramp& ramp, float target) { startRamp (ramp, sr, bandRampSeconds, target); });
     autoGainValue.setCurrentAndTargetValue (1.0f);
 }
 

@@ -1,8 +1,7 @@
 #include "StateRecovery.h"
 #include "BandControls.h"
-#include "BandSplit.h"
+#include "GlobalControls.h"
 #include "LaneKernels.h"
-#include "LiveValues.h"
 #include "OutputStage.h"
 
 using namespace tklumaris::engine;
@@ -81,11 +80,10 @@ void forEachRamp (Processor& p, Visit&& visit)
     for (auto& audibility : p.bandAudibility)
         visit (audibility, heard);
 
-    visit (p.inputGain, [] { return gainFromDecibels (tklumaris::defaultInputGain); });
-    visit (p.outputGain, [] { return gainFromDecibels (tklumaris::defaultOutputGain); });
-    visit (p.mixAmount, [] { return tklumaris::defaultMix * 0.01f; });
-    visit (p.hqBlend, [] { return switchOff; });
-    visit (p.bypassBlend, [] { return switchOff; });
+    const auto ramps = globalRamps (p);
+    for (size_t r = 0; r < ramps.size(); ++r)
+        visit (*ramps[r], [r] { return globalTargets (GlobalSettings {})[r]; });
+
     // Auto gain takes up where its detectors, finite by now, point.
     visit (p.autoGainValue, [&p]
     {
