@@ -184,6 +184,10 @@ public:
     float dryMeanSquare = 0.0f;
     float wetMeanSquare = 0.0f;
     Ramp inputGain, outputGain, mixAmount, autoGainValue, hqBlend, bypassBlend;
+    /** Set by preparation, cleared by the first block with audio.  Only a block
+        knows the host's bypass, so that block starts the bypass crossfade where
+        it aims it instead of fading out of the processed sound. */
+    bool bypassStartPending = false;
     std::atomic<float> inputPeak { 0.0f };
     std::atomic<float> outputPeak { 0.0f };
     std::atomic<double> sampleRate { 48000.0 };

@@ -4,6 +4,8 @@
 #include "OutputStage.h"
 #include "StateRecovery.h"
 
+#include <utility>
+
 using namespace tklumaris::engine;
 
 void TKLumarisAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -25,6 +27,8 @@ void TKLumarisAudioProcessor::process (juce::AudioBuffer<float>& buffer, bool by
     if (numSamples == 0 || buffer.getNumChannels() < 2 || maxBlockSize == 0)
         return;
 
+    const auto startBypass = std::exchange (bypassStartPending, false);
+
     for (int ch = 0; ch < 2; ++ch)
     {
         auto* samples = buffer.getWritePointer (ch);
@@ -44,6 +48,10 @@ void TKLumarisAudioProcessor::process (juce::AudioBuffer<float>& buffer, bool by
 
         aimRamps (globalRamps (*this), globalTargets (liveGlobalSettings (*this), bypassed),
                   [] (Ramp& ramp, float target) { ramp.setTargetValue (target); });
+        // The first block after preparation is the first to know the host's
+        // bypass: the crossfade starts there, not on its way from the processed sound.
+        if (startBypass && start == 0)
+            bypassBlend.setCurrentAndTargetValue (bypassBlend.getTargetValue());
         recoverFromNonFiniteState (*this);
 
         // The dry signal of mix, auto gain and bypass is the input before

@@ -90,6 +90,7 @@ void TKLumarisAudioProcessor::prepareToPlay (double sr, int block)
     aimRamps (globalRamps (*this), globalTargets (liveGlobalSettings (*this)),
               [sr] (Ramp& ramp, float target) { startRamp (ramp, sr, bandRampSeconds, target); });
     autoGainValue.setCurrentAndTargetValue (1.0f);
+    bypassStartPending = true;
 }
 
 void TKLumarisAudioProcessor::prepareLaneKernels()

@@ -1,0 +1,142 @@
+#include "EngineFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <tuple>
+
+namespace
+{
+using lumaris::test::pluginLatency;
+
+/** Every band driven and widened (Haas and Spread among them), punch,
+    diffusion, auto gain, and both gains at +12 dB: a processed sound so far
+    from the dry one that any of it in a bypassed output shows. */
+const std::vector<Setting> heavy {
+    { "drive1", 60.0f }, { "drive2", 75.0f }, { "drive3", 50.0f }, { "drive4", 40.0f },
+    { "driveType2", 1.0f }, { "driveType3", 2.0f },
+    { "punch1", 50.0f }, { "punch2", -40.0f }, { "punch3", 70.0f },
+    { "diffuse1", 40.0f }, { "diffuse2", 60.0f }, { "diffuse4", 50.0f },
+    { "stereo1", 150.0f }, { "stereo2", 180.0f }, { "stereo3", 60.0f }, { "stereo4", 200.0f },
+    { "stereoType1", 1.0f }, { "stereoType2", 2.0f }, { "stereoType4", 1.0f },
+    { "autoGain", 1.0f }, { "input", 12.0f }, { "output", 12.0f }
+};
+
+/** A rig with the settings in place before it is prepared, as a host that
+    restores a project before it starts playing leaves it. */
+EngineRig preparedRig (double rate, const std::vector<Setting>& settings)
+{
+    EngineRig rig (rate, 512);
+    for (auto& s : settings)
+        rig.set (s.id, s.value);
+    rig.prepare (rate, 512);
+    return rig;
+}
+
+/** 20 ms of a 220 Hz sine at peak 0.5: the latency and the whole 5 ms
+    crossfade at every rate. */
+juce::AudioBuffer<float> tone (double rate)
+{
+    return signals::sine (220.0, rate, (int) (rate * 0.02));
+}
+
+/** How far an output is from the input delayed by the plug-in latency. */
+struct Miss
+{
+    float worst = 0.0f;
+    int samplesOff = 0; // sample positions where either channel is off by more than 1e-6
+};
+
+Miss missFromDelayedInput (const juce::AudioBuffer<float>& out, const juce::AudioBuffer<float>& in)
+{
+    Miss miss;
+    for (int i = 0; i < out.getNumSamples(); ++i)
+    {
+        bool off = false;
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const auto expected = i >= pluginLatency ? in.getSample (ch, i - pluginLatency) : 0.0f;
+            const auto error = std::abs (out.getSample (ch, i) - expected);
+            miss.worst = std::max (miss.worst, error);
+            off = off || error > 1.0e-6f;
+        }
+        miss.samplesOff += off ? 1 : 0;
+    }
+    return miss;
+}
+
+void expectDelayedInput (const juce::AudioBuffer<float>& out, const juce::AudioBuffer<float>& in)
+{
+    const auto miss = missFromDelayedInput (out, in);
+    EXPECT_EQ (miss.samplesOff, 0) << "worst error " << miss.worst;
+}
+} // namespace
+
+class BypassStart : public ::testing::TestWithParam<std::tuple<double, int, bool>> {};
+
+// Bypassed by the host from the first block on, the output is the dry signal
+// delayed by the latency from the very first sample: no fade out of the
+// processed sound.
+TEST_P (BypassStart, HostBypassFromTheFirstBlockIsTheDelayedInput)
+{
+    const auto [rate, hostBlock, heavySettings] = GetParam();
+    auto rig = preparedRig (rate, heavySettings ? heavy : std::vector<Setting> {});
+
+    const auto input = tone (rate);
+    auto output = input;
+    rig.render (output, hostBlock, true);
+    expectDelayedInput (output, input);
+}
+
+INSTANTIATE_TEST_SUITE_P (RatesBlocksAndSettings, BypassStart,
+                          ::testing::Combine (::testing::Values (44100.0, 48000.0, 96000.0),
+                                              ::testing::Values (1, 32, 512),
+                                              ::testing::Bool()));
+
+// A host delivers parameter changes in empty blocks; only the first block
+// with audio decides where the crossfade starts, whatever the empty one said.
+TEST (BypassStart, AnEmptyBlockIsNotTheFirstBlock)
+{
+    for (auto emptyBypassed : { false, true })
+    {
+        auto rig = preparedRig (48000.0, heavy);
+        juce::AudioBuffer<float> empty (2, 0);
+        juce::MidiBuffer midi;
+        if (emptyBypassed)
+            rig.processor->processBlockBypassed (empty, midi);
+        else
+            rig.processor->processBlock (empty, midi);
+
+        const auto input = tone (48000.0);
+        auto output = input;
+        rig.render (output, 32, true);
+        SCOPED_TRACE (emptyBypassed ? "empty block bypassed" : "empty block not bypassed");
+        expectDelayedInput (output, input);
+    }
+}
+
+// Every preparation starts afresh, not only the first one.
+TEST (BypassStart, HoldsAfterPreparingAgain)
+{
+    auto rig = preparedRig (48000.0, heavy);
+    auto played = signals::sine (220.0, 48000.0, 24000);
+    rig.render (played, 512);
+
+    rig.prepare (44100.0, 256);
+    const auto input = tone (44100.0);
+    auto output = input;
+    rig.render (output, 256, true);
+    expectDelayedInput (output, input);
+}
+
+// The plug-in's own switch turned on between preparation and the first block,
+// as a project restored after the host has activated the plug-in does it.
+TEST (BypassStart, OwnSwitchSetBeforeTheFirstBlockIsTheDelayedInput)
+{
+    auto rig = preparedRig (48000.0, heavy);
+    rig.set ("bypass", 1.0f);
+
+    const auto input = tone (48000.0);
+    auto output = input;
+    rig.render (output, 32);
+    expectDelayedInput (output, input);
+}
