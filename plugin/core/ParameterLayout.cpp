@@ -1,4 +1,5 @@
 #include "PluginProcessor.h"
+#include "NumberText.h"
 #include "ParameterIds.h"
 #include "ViewFlag.h"
 
@@ -9,6 +10,7 @@ namespace
 {
 using tklumaris::macroIds;
 using tklumaris::numberedId;
+using tklumaris::readNumber;
 using tklumaris::BandControl;
 
 constexpr float bandDefault (BandControl::Index control) { return tklumaris::bandValueDefaults[(size_t) control]; }
@@ -80,9 +82,9 @@ public:
 private:
     float getValueForText (const juce::String& text) const override
     {
-        // The framework's own reading of a float's text: these floats have no
-        // text function of their own.
-        const auto number = text.getFloatValue();
+        // Read as the framework reads a float's text (these floats have no
+        // text function of their own), safe for any exponent.
+        const auto number = (float) readNumber (text);
         return convertTo0to1 (std::isfinite (number) ? number : get());
     }
 };

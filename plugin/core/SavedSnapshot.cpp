@@ -1,4 +1,5 @@
 #include "SavedSnapshot.h"
+#include "NumberText.h"
 #include "StateTree.h"
 
 #include <algorithm>
@@ -35,8 +36,9 @@ float settledValue (float value, const juce::RangedAudioParameter& parameter)
 double playableValue (const juce::XmlElement* param, const juce::RangedAudioParameter& parameter)
 {
     const auto& range = parameter.getNormalisableRange();
-    const auto stored = param != nullptr ? param->getDoubleAttribute ("value", std::numeric_limits<double>::quiet_NaN())
-                                         : std::numeric_limits<double>::quiet_NaN();
+    const auto stored = param != nullptr && param->hasAttribute ("value")
+                          ? tklumaris::readNumber (param->getStringAttribute ("value"))
+                          : std::numeric_limits<double>::quiet_NaN();
     const auto value = std::isfinite (stored) ? (float) juce::jlimit ((double) range.start, (double) range.end, stored)
                                               : parameter.convertFrom0to1 (parameter.getDefaultValue());
 

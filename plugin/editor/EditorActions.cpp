@@ -1,6 +1,7 @@
 #include "PluginEditor.h"
 
 #include "../core/FactoryPresets.h"
+#include "../core/NumberText.h"
 #include "TypedValue.h"
 
 namespace
@@ -112,7 +113,7 @@ double TKLumarisAudioProcessorEditor::crossoverTextValue (const juce::String& te
     // the slider's own range then limits whatever was typed.
     return tklumaris::readTypedValue (text, [] (const juce::String& typed)
     {
-        const auto number = typed.getDoubleValue();
+        const auto number = tklumaris::readNumber (typed);
         return typed.containsIgnoreCase ("k") ? number * 1000.0 : number;
     });
 }

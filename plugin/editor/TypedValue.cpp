@@ -1,4 +1,5 @@
 #include "TypedValue.h"
+#include "../core/NumberText.h"
 
 #include <cmath>
 
@@ -6,7 +7,7 @@ namespace tklumaris
 {
 double readTypedValue (const juce::String& text, const TextReader& read)
 {
-    if (std::isfinite (text.getDoubleValue()))
+    if (std::isfinite (readNumber (text)))
     {
         const auto value = read (text);
 
