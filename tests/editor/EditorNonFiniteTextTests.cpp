@@ -92,7 +92,9 @@ const ValueBox valueBoxes[] {
       3000.0f, 20.0f, "1.5k", 1500.0f },
 };
 
-const std::string nonFiniteTexts[] { "nan", "-nan", "inf", "1e999" };
+// Past the double range, or with an exponent too large to count: the last one
+// wraps round to "1e1" when its exponent is added up in an int.
+const std::string nonFiniteTexts[] { "nan", "-nan", "inf", "1e999", "1e99999999999", "1e4294967297" };
 
 using NonFiniteCase = std::tuple<ValueBox, std::string>;
 
@@ -122,7 +124,7 @@ struct NoiseBlock
     }
 };
 
-class TypedNonFiniteText : public ::testing::TestWithParam<NonFiniteCase>
+class TypedNonFiniteTextSanitized : public ::testing::TestWithParam<NonFiniteCase>
 {
 protected:
     void SetUp() override { processor.prepareToPlay (48000.0, 512); }
@@ -131,7 +133,7 @@ protected:
     TKLumarisAudioProcessorEditor editor { processor };
 };
 
-TEST_P (TypedNonFiniteText, CountsAsTextWithNoNumber)
+TEST_P (TypedNonFiniteTextSanitized, CountsAsTextWithNoNumber)
 {
     const auto& [box, text] = GetParam();
     auto& slider = box.slider (editor);
@@ -170,12 +172,13 @@ TEST_P (TypedNonFiniteText, CountsAsTextWithNoNumber)
 std::string caseName (const ::testing::TestParamInfo<NonFiniteCase>& state)
 {
     const auto& box = std::get<0> (state.param);
-    const auto text = juce::String (std::get<1> (state.param)).replace ("-", "Minus").replace ("1e999", "Overflow");
-    return std::string (box.name) + "_" + text.toStdString();
+    const juce::String text (std::get<1> (state.param));
+    const auto label = text.startsWith ("1e") ? "Exponent" + text.substring (2) : text.replace ("-", "Minus");
+    return std::string (box.name) + "_" + label.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P (EveryBoxKind,
-                          TypedNonFiniteText,
+                          TypedNonFiniteTextSanitized,
                           ::testing::Combine (::testing::ValuesIn (valueBoxes), ::testing::ValuesIn (nonFiniteTexts)),
                           caseName);
 
