@@ -23,7 +23,8 @@ int numInputs()
 }
 
 /** Saved states to start from: a fresh instance, one after a compare session
-    in the expert view, and a hand-made damaged one. */
+    in the expert view, a fresh one with one byte damaged and a hand-made
+    damaged one. */
 std::vector<std::string> seedTexts()
 {
     std::vector<std::string> seeds;
@@ -42,6 +43,12 @@ std::vector<std::string> seedTexts()
     edited.presetIndex.store (42);
     seeds.push_back (textOf (save (edited)));
 
+    // One byte of a saved value damaged into an exponent too large to count:
+    // "1482.603149414062" read as "1482e603149414062".
+    auto damaged = seeds.front();
+    damaged[damaged.find ('.', damaged.find ("id=\"xover2\""))] = 'e';
+    seeds.push_back (damaged);
+
     seeds.push_back (R"(<?xml version="1.0" encoding="UTF-8"?> <tk_lumaris_state expertView="1" presetIndex="-3" usingB="1">)"
                      R"(<PARAM id="drive1" value="nan"/><PARAM id="mix" value="1e300"/><OTHER id="slope2" value="-inf"/>)"
                      R"(<COMPARE><FOREIGN><PARAM id="drive2" value="50"/></FOREIGN>)"
@@ -50,7 +57,8 @@ std::vector<std::string> seedTexts()
 }
 
 const std::vector<std::string> valueTokens { "nan", "-nan", "inf", "-inf", "1e39", "-1e39", "1e300", "-1e300", "4.9e-324",
-                                             "-2147483648", "2147483647", "4294967296", "99999999999999999999999", "",
+                                             "-2147483648", "2147483647", "4294967296", "99999999999999999999999",
+                                             "1e99999999999", "-1e-9999999999999", "7e214748364899999", "",
                                              " ", "-0", "0x10", "abc", "0", "1", "-1", "110", "111", "0.5", "3.5",
                                              "true", "yes", "&amp;", "&#0;", "&#x7FFFFFFF;", "\xc3\x28", "\xff\xfe" };
 

@@ -13,7 +13,8 @@ using namespace lumaris::streams;
 using lumaris::test::repeated;
 
 const std::vector<std::string> valueTokens { "nan", "-nan", "inf", "-inf", "1e39", "-1e300", "4.9e-324", "", "-0",
-                                             "2147483648", "99999999999999999999999", "0x10", "abc", "0", "1", "-1",
+                                             "2147483648", "99999999999999999999999", "1e99999999999", "-1e-9999999999999",
+                                             "7e214748364899999", "0x10", "abc", "0", "1", "-1",
                                              "&amp;", "&#0;", "&#x7FFFFFFF;", "&e;", "\xc3\x28", "\xff\xfe" };
 
 const std::vector<std::string> markupTokens { "<PARAM id=\"drive1\" value=\"nan\"/>", "<COMPARE>", "</COMPARE>", "<?x?>",

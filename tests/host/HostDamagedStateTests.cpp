@@ -45,12 +45,7 @@ std::vector<std::string> runFixture (const Fixture& fixture, int milliseconds)
 
                               juce::MemoryBlock saved;
 
-                              if (! component.getState (saved))
-                                  return "getState failed";
-
-                              const auto problem = problemsWithSavedStream (saved);
-
-                              if (problem.isNotEmpty())
+                              if (const auto problem = saveAndCheck (component, saved); problem.isNotEmpty())
                                   return problem;
 
                               const auto expected = fixture.outcome == Outcome::blockRestored ? StateProbe::restoredValue

@@ -55,6 +55,7 @@ const BadValue badValues[] {
     { "TextNan", "nan", 0.0f },
     { "TextMinusNan", "-nan", 0.0f },
     { "TextInf", "inf", 0.0f },
+    { "TextHugeExponent", "1e99999999999", 0.0f },
 };
 
 struct Played

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iterator>
+
 namespace
 {
 using namespace lumaris::host;
@@ -40,12 +43,7 @@ TEST (ComponentStateFuzz, MutatedStreamsLeaveTheComponentSound)
 
             juce::MemoryBlock saved;
 
-            if (! component.getState (saved))
-                return "getState failed";
-
-            const auto problem = lumaris::streams::problemsWithSavedStream (saved);
-
-            if (problem.isNotEmpty())
+            if (const auto problem = saveAndCheck (component, saved); problem.isNotEmpty())
                 return problem;
 
             // What was accepted settles: a save restored and saved again, twice
@@ -66,5 +64,54 @@ TEST (ComponentStateFuzz, MutatedStreamsLeaveTheComponentSound)
     run.millisecondsPerInput = 5000 * sanitizerSlowdown();
     const auto failures = run.run (first, numInputs);
     EXPECT_TRUE (failures.empty()) << "seed " << seed << "\n" << describe (failures);
+}
+
+/** Saved values damaged into exponents too large to count, the first by one
+    byte of the crossover's saved "1482.603149414062".  Each restores as the
+    value it stands for: an infinity is no value and gives the default, a
+    vanishing number is 0 and is limited to the range. */
+TEST (ComponentStateFuzz, HugeExponentsRestoreTheValuesTheyStandFor)
+{
+    struct Damage
+    {
+        const char* text;
+        double restored;
+    };
+
+    static constexpr Damage damages[] {
+        { "1482e603149414062", 1483.0 },
+        { "7e214748364899999", 1483.0 },
+        { "1e4294967297", 1483.0 }, // an exponent that wraps round to 1 in an int
+        { "-1e-9999999999999", 20.0 },
+    };
+
+    IsolatedStateRun run (
+        "huge-exponent",
+        [] (BundleComponent& component, int index)
+        {
+            auto text = probeFor (component).restoredText;
+            const auto value = text.find ("value=\"", text.find ("id=\"" + std::string (StateProbe::parameterId) + "\"")) + 7;
+            text.replace (value, text.find ('"', value) - value, damages[index].text);
+            return lumaris::streams::componentStream (text, lumaris::streams::privateTree (false));
+        },
+        [] (BundleComponent& component, const juce::MemoryBlock& input, int index) -> juce::String
+        {
+            component.setState (input);
+            juce::MemoryBlock saved;
+
+            if (const auto problem = saveAndCheck (component, saved); problem.isNotEmpty())
+                return problem;
+
+            const auto value = StateProbe::valueIn (saved);
+
+            if (std::abs (value - damages[index].restored) > 0.5)
+                return juce::String (damages[index].text) + " restored as " + juce::String (value);
+
+            return {};
+        });
+
+    run.millisecondsPerInput = 5000 * sanitizerSlowdown();
+    const auto failures = run.run (0, (int) std::size (damages));
+    EXPECT_TRUE (failures.empty()) << describe (failures);
 }
 } // namespace

@@ -1,4 +1,5 @@
 #include "IsolatedStateRun.h"
+#include "ComponentStreams.h"
 
 #include "HostHarness.h"
 
@@ -266,5 +267,13 @@ int sanitizerSlowdown()
    #else
     return 1;
    #endif
+}
+
+juce::String saveAndCheck (BundleComponent& component, juce::MemoryBlock& saved)
+{
+    if (! component.getState (saved))
+        return "getState failed";
+
+    return streams::problemsWithSavedStream (saved);
 }
 } // namespace lumaris::host

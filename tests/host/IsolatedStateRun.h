@@ -54,6 +54,11 @@ private:
     Check check;
 };
 
+/** Has the component save its state into saved; returns what is wrong with
+    the save (no save at all, or a stream that is not sound), empty when
+    nothing is. */
+juce::String saveAndCheck (BundleComponent& component, juce::MemoryBlock& saved);
+
 /** The failures of a run, one a line. */
 std::string describe (const std::vector<std::string>& failures);
 
