@@ -21,17 +21,6 @@ const std::vector<Setting> heavy {
     { "autoGain", 1.0f }, { "input", 12.0f }, { "output", 12.0f }
 };
 
-/** A rig with the settings in place before it is prepared, as a host that
-    restores a project before it starts playing leaves it. */
-EngineRig preparedRig (double rate, const std::vector<Setting>& settings)
-{
-    EngineRig rig (rate, 512);
-    for (auto& s : settings)
-        rig.set (s.id, s.value);
-    rig.prepare (rate, 512);
-    return rig;
-}
-
 /** 20 ms of a 220 Hz sine at peak 0.5: the latency and the whole 5 ms
     crossfade at every rate. */
 juce::AudioBuffer<float> tone (double rate)
@@ -39,35 +28,9 @@ juce::AudioBuffer<float> tone (double rate)
     return signals::sine (220.0, rate, (int) (rate * 0.02));
 }
 
-/** How far an output is from the input delayed by the plug-in latency. */
-struct Miss
-{
-    float worst = 0.0f;
-    int samplesOff = 0; // sample positions where either channel is off by more than 1e-6
-};
-
-Miss missFromDelayedInput (const juce::AudioBuffer<float>& out, const juce::AudioBuffer<float>& in)
-{
-    Miss miss;
-    for (int i = 0; i < out.getNumSamples(); ++i)
-    {
-        bool off = false;
-        for (int ch = 0; ch < 2; ++ch)
-        {
-            const auto expected = i >= pluginLatency ? in.getSample (ch, i - pluginLatency) : 0.0f;
-            const auto error = std::abs (out.getSample (ch, i) - expected);
-            miss.worst = std::max (miss.worst, error);
-            off = off || error > 1.0e-6f;
-        }
-        miss.samplesOff += off ? 1 : 0;
-    }
-    return miss;
-}
-
 void expectDelayedInput (const juce::AudioBuffer<float>& out, const juce::AudioBuffer<float>& in)
 {
-    const auto miss = missFromDelayedInput (out, in);
-    EXPECT_EQ (miss.samplesOff, 0) << "worst error " << miss.worst;
+    EXPECT_LE (signals::delayedDifference (out, in, pluginLatency), 1.0e-6f);
 }
 } // namespace
 
@@ -79,7 +42,7 @@ class BypassStart : public ::testing::TestWithParam<std::tuple<double, int, bool
 TEST_P (BypassStart, HostBypassFromTheFirstBlockIsTheDelayedInput)
 {
     const auto [rate, hostBlock, heavySettings] = GetParam();
-    auto rig = preparedRig (rate, heavySettings ? heavy : std::vector<Setting> {});
+    auto rig = EngineRig::preparedWith (heavySettings ? heavy : std::vector<Setting> {}, rate);
 
     const auto input = tone (rate);
     auto output = input;
@@ -98,7 +61,7 @@ TEST (BypassStart, AnEmptyBlockIsNotTheFirstBlock)
 {
     for (auto emptyBypassed : { false, true })
     {
-        auto rig = preparedRig (48000.0, heavy);
+        auto rig = EngineRig::preparedWith (heavy);
         juce::AudioBuffer<float> empty (2, 0);
         juce::MidiBuffer midi;
         if (emptyBypassed)
@@ -117,7 +80,7 @@ TEST (BypassStart, AnEmptyBlockIsNotTheFirstBlock)
 // Every preparation starts afresh, not only the first one.
 TEST (BypassStart, HoldsAfterPreparingAgain)
 {
-    auto rig = preparedRig (48000.0, heavy);
+    auto rig = EngineRig::preparedWith (heavy);
     auto played = signals::sine (220.0, 48000.0, 24000);
     rig.render (played, 512);
 
@@ -132,7 +95,7 @@ TEST (BypassStart, HoldsAfterPreparingAgain)
 // as a project restored after the host has activated the plug-in does it.
 TEST (BypassStart, OwnSwitchSetBeforeTheFirstBlockIsTheDelayedInput)
 {
-    auto rig = preparedRig (48000.0, heavy);
+    auto rig = EngineRig::preparedWith (heavy);
     rig.set ("bypass", 1.0f);
 
     const auto input = tone (48000.0);

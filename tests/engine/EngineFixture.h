@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/PluginProcessor.h"
+#include "support/DelayedDifference.h"
 #include "support/ParameterAccess.h"
 #include "support/PluginLatency.h"
 
@@ -61,8 +62,9 @@ struct EngineRig
         }
     }
 
-    /** A rig whose settings are in place before preparation, so nothing glides in. */
-    static EngineRig preparedWith (std::initializer_list<std::pair<const char*, float>> settings, double rate = 48000.0)
+    /** A rig whose settings are in place before preparation, so nothing glides
+        in, as a host that restores a project before it starts playing leaves it. */
+    static EngineRig preparedWith (const std::vector<Setting>& settings, double rate = 48000.0)
     {
         EngineRig rig (rate, 512);
         for (auto& [id, value] : settings)
@@ -153,16 +155,5 @@ inline double toneDecibels (const float* samples, int start, int end, double fre
     return 20.0 * std::log10 (amplitude + 1.0e-30);
 }
 
-/** Largest difference between out[i] and in[i - delay] over both channels. */
-inline float delayedDifference (const juce::AudioBuffer<float>& out, const juce::AudioBuffer<float>& in, int delay)
-{
-    float worst = 0.0f;
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < out.getNumSamples(); ++i)
-        {
-            const auto expected = i >= delay ? in.getSample (ch, i - delay) : 0.0f;
-            worst = std::max (worst, std::abs (out.getSample (ch, i) - expected));
-        }
-    return worst;
-}
+using lumaris::test::delayedDifference;
 } // namespace signals

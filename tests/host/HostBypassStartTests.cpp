@@ -1,3 +1,4 @@
+#include "DelayedDifference.h"
 #include "HostHarness.h"
 #include "PluginLatency.h"
 
@@ -48,30 +49,9 @@ TEST (HostBypassStart, HostBypassFromTheFirstBlockIsTheDelayedInput)
         for (int ch = 0; ch < 2; ++ch)
             input.setSample (ch, i, 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 220.0 * i / rate));
 
-    float worst = 0.0f;
-    int samplesOff = 0;
-    for (int start = 0; start < length; start += blockSize)
-    {
-        juce::AudioBuffer<float> block (2, blockSize);
-        for (int ch = 0; ch < 2; ++ch)
-            block.copyFrom (ch, 0, input, ch, start, blockSize);
-        lumaris::host::processBlock (*plugin, block);
+    auto output = input;
+    lumaris::host::processInBlocks (*plugin, output, blockSize);
 
-        for (int i = 0; i < blockSize; ++i)
-        {
-            const auto at = start + i;
-            bool off = false;
-            for (int ch = 0; ch < 2; ++ch)
-            {
-                const auto expected = at >= pluginLatency ? input.getSample (ch, at - pluginLatency) : 0.0f;
-                const auto error = std::abs (block.getSample (ch, i) - expected);
-                worst = std::max (worst, error);
-                off = off || error > 1.0e-6f;
-            }
-            samplesOff += off ? 1 : 0;
-        }
-    }
-
-    EXPECT_EQ (samplesOff, 0) << "worst error " << worst;
+    EXPECT_LE (lumaris::test::delayedDifference (output, input, pluginLatency), 1.0e-6f);
     plugin->releaseResources();
 }

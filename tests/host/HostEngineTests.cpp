@@ -1,3 +1,4 @@
+#include "DelayedDifference.h"
 #include "HostHarness.h"
 #include "PluginLatency.h"
 
@@ -45,26 +46,9 @@ TEST (HostEngine, DefaultsPassOneSecondOfNoiseDelayedByTheLatency)
         for (int i = 0; i < length; ++i)
             input.setSample (ch, i, 0.5f * (2.0f * random.nextFloat() - 1.0f));
 
-    juce::AudioBuffer<float> output (2, length);
-    for (int start = 0; start < length; start += blockSize)
-    {
-        const auto n = std::min (blockSize, length - start);
-        juce::AudioBuffer<float> block (2, n);
-        for (int ch = 0; ch < 2; ++ch)
-            block.copyFrom (ch, 0, input, ch, start, n);
-        lumaris::host::processBlock (*plugin, block);
-        for (int ch = 0; ch < 2; ++ch)
-            output.copyFrom (ch, start, block, ch, 0, n);
-    }
+    auto output = input;
+    lumaris::host::processInBlocks (*plugin, output, blockSize);
 
-    float worst = 0.0f;
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < length; ++i)
-        {
-            const auto expected = i >= pluginLatency ? input.getSample (ch, i - pluginLatency) : 0.0f;
-            worst = std::max (worst, std::abs (output.getSample (ch, i) - expected));
-        }
-
-    EXPECT_LT (worst, 1.0e-6f);
+    EXPECT_LT (lumaris::test::delayedDifference (output, input, pluginLatency), 1.0e-6f);
     plugin->releaseResources();
 }

@@ -66,6 +66,16 @@ void processBlock (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& 
     plugin.processBlock (buffer, midi);
 }
 
+void processInBlocks (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& buffer, int blockSize)
+{
+    for (int start = 0; start < buffer.getNumSamples(); start += blockSize)
+    {
+        const auto n = std::min (blockSize, buffer.getNumSamples() - start);
+        juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, n);
+        processBlock (plugin, block);
+    }
+}
+
 void refreshHostValues (juce::AudioPluginInstance& plugin)
 {
     juce::MemoryBlock state;

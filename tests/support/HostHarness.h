@@ -32,6 +32,10 @@ void activate (juce::AudioPluginInstance& plugin, double sampleRate, int blockSi
     with setValue before the call are delivered with this block, as a host does. */
 void processBlock (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& buffer);
 
+/** Processes the buffer in place in host blocks of the given length, one
+    process call each. */
+void processInBlocks (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& buffer, int blockSize);
+
 /** Values that the plug-in derives on the audio thread while it applies host
     automation are, by design, not reported back to the host.  A DAW sees them
     when it next hands the plug-in's state back to it: the edit controller then
