@@ -2,8 +2,9 @@
 # Builds and runs the whole test suite: the Release build with every test, then
 # a ThreadSanitizer build for the concurrency tests (suites named *Stress, and
 # the interleaved threads of LoadDuringMacroMove) and an
-# AddressSanitizer/UndefinedBehaviorSanitizer build for the fuzz runs and the
-# sanitized tests of every level (suites named *Sanitized or *Fuzz).
+# AddressSanitizer/UndefinedBehaviorSanitizer build (float-to-integer
+# conversions checked too) for the fuzz runs and the sanitized tests of every
+# level (suites named *Sanitized or *Fuzz).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -27,6 +28,6 @@ TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/tsan.supp" \
     ctest --test-dir build-tsan --output-on-failure --no-tests=error -R 'Stress\.|LoadDuringMacroMove\.'
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMARIS_SANITIZE=address -DLUMARIS_BUILD_BENCHMARKS=OFF
-cmake --build build-asan -j "$jobs" --target lumaris_core_tests lumaris_editor_tests lumaris_host_tests lumaris_fuzz_tests
+cmake --build build-asan -j "$jobs" --target lumaris_core_tests lumaris_engine_tests lumaris_editor_tests lumaris_host_tests lumaris_fuzz_tests
 ASAN_OPTIONS="detect_leaks=0" UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1" \
     run_with_display ctest --test-dir build-asan --output-on-failure --no-tests=error -R 'Sanitized\.|Fuzz\.'
