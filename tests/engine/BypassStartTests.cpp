@@ -8,18 +8,14 @@ namespace
 {
 using lumaris::test::pluginLatency;
 
-/** Every band driven and widened (Haas and Spread among them), punch,
-    diffusion, auto gain, and both gains at +12 dB: a processed sound so far
+/** The heavy settings with both gains at +12 dB: a processed sound so far
     from the dry one that any of it in a bypassed output shows. */
-const std::vector<Setting> heavy {
-    { "drive1", 60.0f }, { "drive2", 75.0f }, { "drive3", 50.0f }, { "drive4", 40.0f },
-    { "driveType2", 1.0f }, { "driveType3", 2.0f },
-    { "punch1", 50.0f }, { "punch2", -40.0f }, { "punch3", 70.0f },
-    { "diffuse1", 40.0f }, { "diffuse2", 60.0f }, { "diffuse4", 50.0f },
-    { "stereo1", 150.0f }, { "stereo2", 180.0f }, { "stereo3", 60.0f }, { "stereo4", 200.0f },
-    { "stereoType1", 1.0f }, { "stereoType2", 2.0f }, { "stereoType4", 1.0f },
-    { "autoGain", 1.0f }, { "input", 12.0f }, { "output", 12.0f }
-};
+const auto heavy = []
+{
+    auto settings = heavySettings();
+    settings.insert (settings.end(), { { "input", 12.0f }, { "output", 12.0f } });
+    return settings;
+}();
 
 /** 20 ms of a 220 Hz sine at peak 0.5: the latency and the whole 5 ms
     crossfade at every rate. */

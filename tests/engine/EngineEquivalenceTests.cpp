@@ -55,17 +55,6 @@ void automate (EngineRig& rig, int block)
     rig.processor->applyingChange = false;
 }
 
-std::vector<Setting> heavy()
-{
-    return { { "drive1", 60.0f }, { "drive2", 75.0f }, { "drive3", 50.0f }, { "drive4", 40.0f },
-             { "driveType2", 1.0f }, { "driveType3", 2.0f },
-             { "punch1", 50.0f }, { "punch2", -40.0f }, { "punch3", 70.0f },
-             { "diffuse1", 40.0f }, { "diffuse2", 60.0f }, { "diffuse4", 50.0f },
-             { "stereo1", 150.0f }, { "stereo2", 180.0f }, { "stereo3", 60.0f }, { "stereo4", 200.0f },
-             { "stereoType1", 1.0f }, { "stereoType2", 2.0f }, { "stereoType4", 1.0f },
-             { "autoGain", 1.0f } };
-}
-
 std::vector<Setting> with (std::vector<Setting> base, std::initializer_list<Setting> more)
 {
     base.insert (base.end(), more);
@@ -193,11 +182,11 @@ INSTANTIATE_TEST_SUITE_P (Fixtures, EngineEquivalence, ::testing::Values (
                                       { "bandMix4", 70.0f }, { "bandBypass3", 1.0f }, { "drive", 50.0f } } },
     Scenario { "muteSolo", { { "muteSolo1", 2.0f }, { "muteSolo2", 3.0f }, { "muteSolo3", 1.0f }, { "drive", 40.0f } } },
     Scenario { "listen", { { "muteSolo4", 4.0f }, { "drive", 40.0f } } },
-    Scenario { "hqHeavy", with (heavy(), { { "hq", 1.0f } }) },
-    Scenario { "outputStage", with (heavy(), { { "input", 9.0f }, { "output", -3.0f }, { "mix", 70.0f }, { "limiter", 1.0f } }) },
-    Scenario { "heavy44k", heavy(), 44100.0 },
-    Scenario { "heavy96k", heavy(), 96000.0 },
-    Scenario { "oddBlocks", heavy(), 48000.0, 100, 333 },
-    Scenario { "automated", heavy(), 48000.0, 64, 37, true },
+    Scenario { "hqHeavy", with (heavySettings(), { { "hq", 1.0f } }) },
+    Scenario { "outputStage", with (heavySettings(), { { "input", 9.0f }, { "output", -3.0f }, { "mix", 70.0f }, { "limiter", 1.0f } }) },
+    Scenario { "heavy44k", heavySettings(), 44100.0 },
+    Scenario { "heavy96k", heavySettings(), 96000.0 },
+    Scenario { "oddBlocks", heavySettings(), 48000.0, 100, 333 },
+    Scenario { "automated", heavySettings(), 48000.0, 64, 37, true },
     Scenario { "automatedLongBlocks", {}, 44100.0, 128, 1000, true },
     Scenario { "automated96k", {}, 96000.0, 512, 480, true }));

@@ -77,6 +77,20 @@ struct EngineRig
     double rate = 48000.0;
 };
 
+/** Every band driven and widened (Haas and Spread among them), punch,
+    diffusion and auto gain: a processed sound far from the dry one, and one
+    that the sample rate shapes in every stage. */
+inline std::vector<Setting> heavySettings()
+{
+    return { { "drive1", 60.0f }, { "drive2", 75.0f }, { "drive3", 50.0f }, { "drive4", 40.0f },
+             { "driveType2", 1.0f }, { "driveType3", 2.0f },
+             { "punch1", 50.0f }, { "punch2", -40.0f }, { "punch3", 70.0f },
+             { "diffuse1", 40.0f }, { "diffuse2", 60.0f }, { "diffuse4", 50.0f },
+             { "stereo1", 150.0f }, { "stereo2", 180.0f }, { "stereo3", 60.0f }, { "stereo4", 200.0f },
+             { "stereoType1", 1.0f }, { "stereoType2", 2.0f }, { "stereoType4", 1.0f },
+             { "autoGain", 1.0f } };
+}
+
 namespace signals
 {
 inline juce::AudioBuffer<float> sine (double frequency, double rate, int length, float left = 0.5f, float right = 0.5f)
