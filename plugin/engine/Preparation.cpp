@@ -2,6 +2,7 @@
 #include "GlobalControls.h"
 #include "LaneKernels.h"
 #include "OutputStage.h"
+#include "PreparationBounds.h"
 #include "Stereo.h"
 
 using namespace tklumaris::engine;
@@ -15,10 +16,11 @@ void startRamp (TKLumarisAudioProcessor::Ramp& ramp, double rate, double seconds
 }
 } // namespace
 
-void TKLumarisAudioProcessor::prepareToPlay (double sr, int block)
+void TKLumarisAudioProcessor::prepareToPlay (double hostRate, int hostBlockSize)
 {
+    const auto sr = usableSampleRate (hostRate, sampleRate.load());
     sampleRate.store (sr);
-    maxBlockSize = juce::jmax (1, block);
+    maxBlockSize = usableBlockSize (hostBlockSize);
     scopeFifo.reset();
     synchroniseControls();
 
