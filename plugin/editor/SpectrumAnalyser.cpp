@@ -46,8 +46,14 @@ float pointFrequency (int point) noexcept
 
 int binForPoint (int point, float sampleRate) noexcept
 {
-    const auto exactBin = pointFrequency (point) * (float) historySize / sampleRate;
-    return juce::jlimit (1, highestBin, (int) std::floor (exactBin + 0.5f));
+    const auto nearestBin = std::floor (pointFrequency (point) * (float) historySize / sampleRate + 0.5f);
+
+    // Limited while still a float: a rate near 0 puts the bin beyond the range
+    // of int, and converting that (or NaN) to int is undefined.
+    if (! (nearestBin > 1.0f))
+        return 1;
+
+    return nearestBin < (float) highestBin ? (int) nearestBin : highestBin;
 }
 
 float displayLevel (float magnitude) noexcept
