@@ -17,13 +17,6 @@ const auto heavy = []
     return settings;
 }();
 
-/** 20 ms of a 220 Hz sine at peak 0.5: the latency and the whole 5 ms
-    crossfade at every rate. */
-juce::AudioBuffer<float> tone (double rate)
-{
-    return signals::sine (220.0, rate, (int) (rate * 0.02));
-}
-
 void expectDelayedInput (const juce::AudioBuffer<float>& out, const juce::AudioBuffer<float>& in)
 {
     EXPECT_LE (signals::delayedDifference (out, in, pluginLatency), 1.0e-6f);
@@ -40,7 +33,7 @@ TEST_P (BypassStart, HostBypassFromTheFirstBlockIsTheDelayedInput)
     const auto [rate, hostBlock, heavySettings] = GetParam();
     auto rig = EngineRig::preparedWith (heavySettings ? heavy : std::vector<Setting> {}, rate);
 
-    const auto input = tone (rate);
+    const auto input = signals::tone (rate);
     auto output = input;
     rig.render (output, hostBlock, true);
     expectDelayedInput (output, input);
@@ -65,7 +58,7 @@ TEST (BypassStart, AnEmptyBlockIsNotTheFirstBlock)
         else
             rig.processor->processBlock (empty, midi);
 
-        const auto input = tone (48000.0);
+        const auto input = signals::tone (48000.0);
         auto output = input;
         rig.render (output, 32, true);
         SCOPED_TRACE (emptyBypassed ? "empty block bypassed" : "empty block not bypassed");
@@ -81,7 +74,7 @@ TEST (BypassStart, HoldsAfterPreparingAgain)
     rig.render (played, 512);
 
     rig.prepare (44100.0, 256);
-    const auto input = tone (44100.0);
+    const auto input = signals::tone (44100.0);
     auto output = input;
     rig.render (output, 256, true);
     expectDelayedInput (output, input);
@@ -94,7 +87,7 @@ TEST (BypassStart, OwnSwitchSetBeforeTheFirstBlockIsTheDelayedInput)
     auto rig = EngineRig::preparedWith (heavy);
     rig.set ("bypass", 1.0f);
 
-    const auto input = tone (48000.0);
+    const auto input = signals::tone (48000.0);
     auto output = input;
     rig.render (output, 32);
     expectDelayedInput (output, input);

@@ -169,5 +169,13 @@ inline double toneDecibels (const float* samples, int start, int end, double fre
     return 20.0 * std::log10 (amplitude + 1.0e-30);
 }
 
+/** 20 ms of a 220 Hz sine at peak 0.5: the latency, a whole 5 ms ramp and
+    more at every rate. */
+inline juce::AudioBuffer<float> tone (double rate)
+{
+    return sine (220.0, rate, (int) (rate * 0.02));
+}
+
 using lumaris::test::delayedDifference;
+using lumaris::test::largestDifference;
 } // namespace signals

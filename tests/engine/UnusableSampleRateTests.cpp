@@ -21,27 +21,11 @@ void PrintTo (const RateCase& c, std::ostream* os) { *os << c.name; }
 
 std::string caseName (const ::testing::TestParamInfo<RateCase>& info) { return info.param.name; }
 
-/** 20 ms of a 220 Hz sine at peak 0.5 at the rate the engine works at. */
-juce::AudioBuffer<float> tone (double rate)
-{
-    return signals::sine (220.0, rate, (int) (rate * 0.02));
-}
-
 juce::AudioBuffer<float> played (EngineRig& rig, const juce::AudioBuffer<float>& input, int hostBlock = 512)
 {
     auto output = input;
     rig.render (output, hostBlock);
     return output;
-}
-
-/** The largest difference between two buffers of the same size. */
-float difference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    float worst = 0.0f;
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < a.getNumSamples(); ++i)
-            worst = std::max (worst, std::abs (a.getSample (ch, i) - b.getSample (ch, i)));
-    return worst;
 }
 } // namespace
 
@@ -60,7 +44,7 @@ TEST_P (UnusableSampleRateSanitized, PreparationWorksAtAUsableRate)
     EXPECT_EQ (plain.latency(), pluginLatency);
 
     // At the defaults the processed sound is the input, delayed.
-    const auto input = tone (c.rateUsed);
+    const auto input = signals::tone (c.rateUsed);
     const auto output = played (plain, input);
     EXPECT_TRUE (signals::allFinite (output));
     EXPECT_LE (signals::delayedDifference (output, input, pluginLatency), 1.0e-4f);
@@ -69,7 +53,7 @@ TEST_P (UnusableSampleRateSanitized, PreparationWorksAtAUsableRate)
     // the host prepares at the rate used.
     auto heavy = EngineRig::preparedWith (heavySettings(), c.hostRate);
     auto reference = EngineRig::preparedWith (heavySettings(), c.rateUsed);
-    EXPECT_EQ (difference (played (heavy, input), played (reference, input)), 0.0f);
+    EXPECT_EQ (signals::largestDifference (played (heavy, input), played (reference, input)), 0.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P (HostRates, UnusableSampleRateSanitized, ::testing::Values (
@@ -98,8 +82,8 @@ TEST (UnusableSampleRateSanitized, KeepsTheLastUsableRate)
     EXPECT_EQ (rig.latency(), pluginLatency);
 
     auto reference = EngineRig::preparedWith (heavySettings(), 44100.0);
-    const auto input = tone (44100.0);
-    EXPECT_EQ (difference (played (rig, input), played (reference, input)), 0.0f);
+    const auto input = signals::tone (44100.0);
+    EXPECT_EQ (signals::largestDifference (played (rig, input), played (reference, input)), 0.0f);
 }
 
 // Processing goes in chunks of at most the prepared block size, so a block
@@ -126,5 +110,5 @@ TEST (UnusableBlockSizeSanitized, PreparesTheLargestBlockAndPlaysLongerOnes)
     auto small = EngineRig::preparedWith (heavySettings());
     const auto input = signals::sine (220.0, 48000.0, 70000);
     // Chunks of other lengths round a few sums differently, nothing more.
-    EXPECT_LE (difference (played (large, input, 70000), played (small, input, 70000)), 1.0e-6f);
+    EXPECT_LE (signals::largestDifference (played (large, input, 70000), played (small, input, 70000)), 1.0e-6f);
 }

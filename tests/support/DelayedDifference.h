@@ -21,4 +21,10 @@ inline float delayedDifference (const juce::AudioBuffer<float>& out, const juce:
         }
     return worst;
 }
+
+/** Largest difference between two buffers of the same length, sample by sample. */
+inline float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    return delayedDifference (a, b, 0);
+}
 } // namespace lumaris::test
